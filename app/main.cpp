@@ -1,0 +1,9 @@
+// Entry point of the data logger. The window program is still to come; until
+// then this only says so.
+#include <cstdio>
+
+int main() {
+  std::puts("KELVIX Temperatur-Datenlogger: das Programmfenster folgt in einem späteren Schritt.");
+  std::puts("Bis dahin prüft 'bash scripts/test.sh' die Messlogik.");
+  return 0;
+}

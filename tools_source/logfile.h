@@ -1,0 +1,47 @@
+#pragma once
+// The report file: one text line per failure, appended and closed per line.
+
+#include <string>
+
+#include "platform/wintypes.h"
+
+class CLogFile {
+ public:
+  CLogFile();
+
+  // Appends one line (when a file is named and the size limit is not reached)
+  // and returns nCode unchanged.
+  int Report(int nCode, LPCSTR pszText, int nLine, LPCSTR pszSrcFile, BOOL bPlain = FALSE, BOOL bMsgBox = FALSE);
+
+  void SetFileName(LPCSTR path);
+  const std::string& GetFileName() const { return m_strFileName; }
+  DWORD GetErrorCount() const { return m_nErrors; }
+  void ResetErrors();
+  void SetErrorFlag();
+  void AppendText(LPCSTR text);
+  const std::string& TakeText();
+  void ClearText();
+
+  static LPCSTR GetWin32ErrorText(DWORD code);
+  static LPCSTR GetFileErrorText(int cause);
+
+ private:
+  BOOL m_bEnabled;
+  std::string m_strFileName;
+  std::string m_strText;
+  std::string m_strSrcFile;
+  std::string m_strLine;
+  std::string m_strTemp;
+  std::string m_strCollect;
+  std::string m_strTaken;
+  SYSTEMTIME m_lastTime;
+  int m_nEntries;
+  BYTE m_bErrorFlag;
+  DWORD m_nErrors;
+};
+
+extern CLogFile g_LogFile;
+
+// Reports a failure of the calling source line and yields nCode:
+//   return REPORT(-2, "text");
+#define REPORT(code, text) g_LogFile.Report((code), (text), __LINE__, __FILE__, FALSE, FALSE)
