@@ -29,8 +29,15 @@ void AdvanceClockMs(std::int64_t ms);
 void UseRealClock();
 bool IsManualClock();
 
-// Sets the process time zone (TZ, e.g. "Europe/Berlin" or "UTC") for local time.
+// Sets the process time zone (TZ, e.g. "Europe/Berlin" or "UTC") for local time;
+// null goes back to the system's zone.
 void SetTimeZone(const char* tz);
+
+// Between UTC and local 100 ns counts with the zone's rules at that date
+// (daylight saving included); false when out of range. A local time that
+// occurs twice or not at all is resolved by mktime.
+bool UtcToLocal100ns(std::int64_t utc100ns, std::int64_t* local100ns);
+bool LocalToUtc100ns(std::int64_t local100ns, std::int64_t* utc100ns);
 
 // UTC time of the calendar fields given as UTC (ignores wDayOfWeek); false on invalid fields.
 bool UtcFieldsTo100ns(const SYSTEMTIME& st, std::int64_t* out);

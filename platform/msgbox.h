@@ -9,6 +9,7 @@
 
 constexpr UINT MB_OK = 0x00;
 constexpr UINT MB_OKCANCEL = 0x01;
+constexpr UINT MB_ABORTRETRYIGNORE = 0x02;
 constexpr UINT MB_YESNOCANCEL = 0x03;
 constexpr UINT MB_YESNO = 0x04;
 constexpr UINT MB_RETRYCANCEL = 0x05;
@@ -24,7 +25,9 @@ constexpr UINT MB_ICONMASK = 0xF0;
 
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
+constexpr int IDABORT = 3;
 constexpr int IDRETRY = 4;
+constexpr int IDIGNORE = 5;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
@@ -39,6 +42,9 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 
 // Caption used by AfxMessageBox (the application's name).
 void SetMessageBoxCaption(const std::string& caption);
+
+// The first button of the box type: IDOK, IDYES, IDABORT or IDRETRY.
+int DefaultMessageBoxAnswer(UINT type);
 
 }  // namespace platform
 

@@ -7,6 +7,9 @@
 
 class CLogFile {
  public:
+  // The report file takes no more lines once it holds this many bytes.
+  static constexpr long kMaxFileSize = 1000000;
+
   CLogFile();
 
   // Appends one line (when a file is named and the size limit is not reached)
@@ -16,6 +19,8 @@ class CLogFile {
   void SetFileName(LPCSTR path);
   const std::string& GetFileName() const { return m_strFileName; }
   DWORD GetErrorCount() const { return m_nErrors; }
+  BYTE GetErrorFlag() const { return m_bErrorFlag; }
+  BOOL IsEnabled() const { return m_bEnabled; }
   void ResetErrors();
   void SetErrorFlag();
   void AppendText(LPCSTR text);
@@ -25,7 +30,12 @@ class CLogFile {
   static LPCSTR GetWin32ErrorText(DWORD code);
   static LPCSTR GetFileErrorText(int cause);
 
+  // The bare name of a source path: no folder, no extension ("a/b/crctools.cpp" -> "crctools").
+  static std::string BareSourceName(LPCSTR path);
+
  private:
+  void WriteLine();
+
   BOOL m_bEnabled;
   std::string m_strFileName;
   std::string m_strText;

@@ -1,0 +1,60 @@
+#pragma once
+// The program's own settings: the user directory with the paths of the
+// program's four files in it, the administrator right, and the column sets of
+// the four tables, which the options file stores.
+
+#include "platform/wintypes.h"
+#include "settings/gridtools.h"
+
+class CProgIniFile {
+ public:
+  CProgIniFile();
+  CProgIniFile(const CProgIniFile&) = delete;
+  CProgIniFile& operator=(const CProgIniFile&) = delete;
+
+  // Takes the administrator right away; paths and column sets stay.
+  void SetDefaults();
+
+  BYTE IsAdmin() const { return m_bAdmin; }
+  void SetAdmin(BOOL admin) { m_bAdmin = admin ? 1 : 0; }
+
+  void SetUserPath(LPCSTR path);
+  void SetBaseName(LPCSTR name);
+  void SetConfigFile(LPCSTR path);
+  void SetReportFile(LPCSTR path);
+  void SetOptionsFile(LPCSTR path);
+  void SetUserListFile(LPCSTR path);
+
+  LPCSTR GetUserPath() const { return m_szUserPath; }
+  LPCSTR GetBaseName() const { return m_szBaseName; }
+  LPCSTR GetReportFile() const { return m_szReportFile; }
+  LPCSTR GetOptionsFile() const { return m_szOptionsFile; }
+  LPCSTR GetConfigFile() const { return m_szConfigFile; }
+  LPCSTR GetUserListFile() const { return m_szUserListFile; }
+
+  // Builds the four file paths in the user directory; without one the paths
+  // stay as they are.
+  void BuildFileNames();
+  // 1 when a file or folder of that path exists, else -1 with a report line.
+  int CheckFile(LPCSTR path);
+  // Replaces the options file with the four column sets: 1, or -1 without a
+  // path or when the new file could not be written (the old one then stays).
+  int SaveOptions(LPCSTR path);
+
+ private:
+  char m_szUserPath[MAX_PATH];
+  char m_szReportFile[MAX_PATH];
+  char m_szConfigFile[MAX_PATH];
+  char m_szOptionsFile[MAX_PATH];
+  char m_szUserListFile[MAX_PATH];
+  char m_szBaseName[100];
+  BYTE m_bAdmin;
+
+ public:
+  CGridColInfo m_colsUser;    // section "GRID_USER"
+  CGridColInfo m_colsResult;  // section "GRID_RESULT"
+  CGridColInfo m_colsSetup;   // section "GRID_SETUP"
+  CGridColInfo m_colsStart;   // section "GRID_START"
+};
+
+extern CProgIniFile g_ProgIniFile;

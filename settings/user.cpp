@@ -1,0 +1,424 @@
+#include "settings/user.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <strings.h>
+#include <system_error>
+
+#include "platform/ini.h"
+#include "platform/msgbox.h"
+#include "tools_source/filetools.h"
+#include "tools_source/logfile.h"
+
+namespace {
+
+constexpr LPCSTR kNoUser = "--";
+constexpr LPCSTR kSectionAdmin = "ADMIN";
+constexpr LPCSTR kKeyPassword = "Password";
+constexpr LPCSTR kKeyShortName = "ShortName";
+constexpr LPCSTR kKeyFullName = "FullName";
+constexpr LPCSTR kKeyDataDir = "DataDir";
+constexpr LPCSTR kKeyDataName = "DataName";
+constexpr LPCSTR kNewUserName = "Neu";
+constexpr int kNewUserVariants = 99;
+constexpr int kIdUserFile = 123;
+// The file's password is read into 19 bytes: at most 18 characters.
+constexpr DWORD kPasswordReadSize = 19;
+
+// Fixed text fields keep at most size - 1 characters and NULs after the text.
+void CopyField(char* dst, int size, LPCSTR src) {
+  std::memset(dst, 0, static_cast<size_t>(size));
+  if (src == nullptr) return;
+  const size_t len = strnlen(src, static_cast<size_t>(size - 1));
+  std::memcpy(dst, src, len);
+}
+
+void SectionName(int n, char* buf, size_t size) { std::snprintf(buf, size, "USER-%d", n); }
+
+// The profile reader trims blanks and strips one pair of quotes, and a line
+// break would end the entry: write the value so that it reads back as it is.
+std::string IniValue(LPCSTR text) {
+  std::string value(text);
+  for (char& c : value) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  const bool padded = !value.empty() && (value.front() == ' ' || value.front() == '\t' ||
+                                         value.back() == ' ' || value.back() == '\t');
+  const bool quoted = value.size() >= 2 && value.front() == '"' && value.back() == '"';
+  if (padded || quoted) value = "\"" + value + "\"";
+  return value;
+}
+
+// A section that a load reads as a user: "USER-" and a number without leading zeros.
+// Returns the number, or 0 for any other name; very long numbers count as huge.
+long long UserSectionNumber(const std::string& name) {
+  static const char kPrefix[] = "USER-";
+  const size_t plen = sizeof(kPrefix) - 1;
+  if (name.size() <= plen || strncasecmp(name.c_str(), kPrefix, plen) != 0) return 0;
+  const std::string digits = name.substr(plen);
+  if (digits[0] < '1' || digits[0] > '9') return 0;
+  long long n = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return 0;
+    if (n < 1000000000LL) n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// CUserItem
+
+CUserItem::CUserItem(LPCSTR shortName, int index) {
+  Clear();
+  m_nIndex = index;
+  if (shortName != nullptr && shortName[0] != '\0') SetShortName(shortName);
+  SetDefaultDataDir();
+}
+
+CUserItem::CUserItem(const CUserItem& other) {
+  Clear();
+  *this = other;
+}
+
+CUserItem& CUserItem::operator=(const CUserItem& other) {
+  if (this == &other) return *this;
+  std::memcpy(m_szShortName, other.m_szShortName, sizeof(m_szShortName));
+  std::memcpy(m_szFullName, other.m_szFullName, sizeof(m_szFullName));
+  std::memcpy(m_szDataDir, other.m_szDataDir, sizeof(m_szDataDir));
+  std::memcpy(m_szDataName, other.m_szDataName, sizeof(m_szDataName));
+  m_nIndex = other.m_nIndex;
+  m_bDeleteMark = other.m_bDeleteMark;
+  return *this;
+}
+
+CUserItem::~CUserItem() = default;
+
+void CUserItem::Clear() {
+  std::memset(m_szShortName, 0, sizeof(m_szShortName));
+  std::memset(m_szFullName, 0, sizeof(m_szFullName));
+  std::memset(m_szDataDir, 0, sizeof(m_szDataDir));
+  std::memset(m_szDataName, 0, sizeof(m_szDataName));
+  m_nIndex = 0;
+  m_bDeleteMark = 0;
+}
+
+void CUserItem::SetShortName(LPCSTR name) {
+  if (name != nullptr) CopyField(m_szShortName, kShortNameSize, name);
+}
+
+void CUserItem::SetFullName(LPCSTR name) {
+  if (name != nullptr) CopyField(m_szFullName, kFullNameSize, name);
+}
+
+void CUserItem::SetDataDir(LPCSTR dir) {
+  if (dir != nullptr) CopyField(m_szDataDir, kDataDirSize, dir);
+}
+
+void CUserItem::SetDataName(LPCSTR format) {
+  if (format != nullptr) CopyField(m_szDataName, kDataNameSize, format);
+}
+
+LPCSTR CUserItem::GetDefaultDataDir() { return "/"; }
+
+void CUserItem::SetDefaultDataDir() {
+  if (m_szDataDir[0] == '\0') SetDataDir(GetDefaultDataDir());
+}
+
+int CUserItem::WriteToIni(LPCSTR file, LPCSTR section) const {
+  if (file == nullptr || section == nullptr) return REPORT(-1, "");
+  const LPCSTR keys[] = {kKeyShortName, kKeyFullName, kKeyDataDir, kKeyDataName};
+  const LPCSTR values[] = {m_szShortName, m_szFullName, m_szDataDir, m_szDataName};
+  for (int i = 0; i < 4; ++i) {
+    if (!WritePrivateProfileStringA(section, keys[i], IniValue(values[i]).c_str(), file)) return REPORT(-2, "");
+  }
+  return 0;
+}
+
+int CUserItem::ReadFromIni(LPCSTR file, LPCSTR section) {
+  if (file == nullptr || section == nullptr) return REPORT(-1, "");
+  char buf[kDataDirSize];
+  GetPrivateProfileStringA(section, kKeyShortName, "", buf, kShortNameSize, file);
+  if (buf[0] == '\0') return REPORT(-1, "");
+  SetShortName(buf);
+  GetPrivateProfileStringA(section, kKeyFullName, "", buf, kFullNameSize, file);
+  SetFullName(buf);
+  GetPrivateProfileStringA(section, kKeyDataDir, "", buf, kDataDirSize, file);
+  SetDataDir(buf);
+  GetPrivateProfileStringA(section, kKeyDataName, "", buf, kDataNameSize, file);
+  SetDataName(buf);
+  return 0;
+}
+
+void CUserItem::AddToChecksum(WORD* crc) const {
+  Crc16(reinterpret_cast<const BYTE*>(m_szShortName), sizeof(m_szShortName), crc, 0);
+  Crc16(reinterpret_cast<const BYTE*>(m_szFullName), sizeof(m_szFullName), crc, 0);
+  Crc16(reinterpret_cast<const BYTE*>(m_szDataDir), sizeof(m_szDataDir), crc, 0);
+  Crc16(reinterpret_cast<const BYTE*>(m_szDataName), sizeof(m_szDataName), crc, 0);
+}
+
+// ---------------------------------------------------------------------------
+// CUserList
+
+CUserList::CUserList() {
+  std::memset(m_szDefaultPassword, 0, sizeof(m_szDefaultPassword));
+  ClearHeader();
+}
+
+CUserList::CUserList(const CUserList& other) : CUserList() { *this = other; }
+
+CUserList::~CUserList() { RemoveAll(); }
+
+CUserItem* CUserList::GetUser(int position) const {
+  if (position < 1 || position > GetCount()) return nullptr;
+  return m_pArray[static_cast<size_t>(position - 1)].get();
+}
+
+int CUserList::Find(LPCSTR name) const {
+  if (name == nullptr) return 0;
+  for (int i = 0; i < GetCount(); ++i) {
+    if (std::strcmp(m_pArray[static_cast<size_t>(i)]->GetShortName(), name) == 0) return i + 1;
+  }
+  return 0;
+}
+
+int CUserList::AddUser(LPCSTR shortName, LPCSTR fullName) {
+  if (shortName == nullptr || shortName[0] == '\0') return REPORT(-1, "");
+  // Compare the name as it will be stored.
+  char name[CUserItem::kShortNameSize];
+  CopyField(name, CUserItem::kShortNameSize, shortName);
+  if (Find(name) > 0) return REPORT(-2, "");
+  if (GetCount() >= kMaxUsers) return REPORT(-3, "");
+  auto item = std::make_unique<CUserItem>(name, GetCount());
+  item->SetFullName(fullName != nullptr && fullName[0] != '\0' ? fullName : name);
+  m_pArray.push_back(std::move(item));
+  Reindex();
+  return GetCount() - 1;
+}
+
+int CUserList::AddNewUser() {
+  if (GetCount() >= kMaxUsers) {
+    char text[80];
+    std::snprintf(text, sizeof(text), "Maximale Anzahl Benutzer (%d) erreicht", kMaxUsers);
+    AfxMessageBox(text, MB_OK);
+    return REPORT(-3, "");
+  }
+  char candidate[CUserItem::kShortNameSize];
+  for (int i = 0; i <= kNewUserVariants; ++i) {
+    if (i == 0) {
+      std::snprintf(candidate, sizeof(candidate), "%s", kNewUserName);
+    } else {
+      std::snprintf(candidate, sizeof(candidate), "%s_%d", kNewUserName, i);
+    }
+    if (Find(candidate) == 0) return AddUser(candidate, nullptr);
+  }
+  AfxMessageBox("Namen Neu... bereits vergeben", MB_OK);
+  return -1;
+}
+
+int CUserList::AddCopy(const CUserItem* item) {
+  if (item == nullptr) return REPORT(-1, "");
+  if (GetCount() >= kMaxUsers) return REPORT(-3, "");
+  m_pArray.push_back(std::make_unique<CUserItem>(*item));
+  Reindex();
+  return GetCount();
+}
+
+void CUserList::SetDeleteMark(int index0, int flag) {
+  if (index0 >= 0 && index0 < GetCount()) m_pArray[static_cast<size_t>(index0)]->SetDeleteMark(flag);
+}
+
+int CUserList::ClearDeleteMarks() {
+  for (auto& item : m_pArray) item->SetDeleteMark(0);
+  return GetCount();
+}
+
+int CUserList::DeleteMarked() {
+  std::erase_if(m_pArray, [](const std::unique_ptr<CUserItem>& item) { return item->GetDeleteMark() != 0; });
+  ClearDeleteMarks();
+  Reindex();
+  return ValidateActiveUser();
+}
+
+void CUserList::RemoveAll() { m_pArray.clear(); }
+
+void CUserList::Reindex() {
+  for (int i = 0; i < GetCount(); ++i) m_pArray[static_cast<size_t>(i)]->SetIndex(i);
+}
+
+int CUserList::SetActiveUser(LPCSTR name) {
+  if (name == nullptr || name[0] == '\0') {
+    ClearActiveUser();
+    return 0;
+  }
+  CopyField(m_szActiveUser, CUserItem::kShortNameSize, name);
+  m_bActiveUser = 1;
+  return 1;
+}
+
+void CUserList::ClearActiveUser() {
+  // Forget the name too, so that a later user of that name is not taken as active.
+  std::memset(m_szActiveUser, 0, sizeof(m_szActiveUser));
+  m_bActiveUser = 0;
+}
+
+int CUserList::ValidateActiveUser() {
+  if (!m_bActiveUser) return 0;
+  const int pos = Find(m_szActiveUser);
+  if (pos == 0) ClearActiveUser();
+  return pos;
+}
+
+LPCSTR CUserList::GetActiveUserName() const { return m_bActiveUser ? m_szActiveUser : kNoUser; }
+
+CUserItem* CUserList::GetActiveUserItem() const {
+  if (!m_bActiveUser) return nullptr;
+  return GetUser(Find(m_szActiveUser));
+}
+
+LPCSTR CUserList::GetNoUserText() { return kNoUser; }
+
+void CUserList::SetDefaultPassword(LPCSTR password) {
+  CopyField(m_szDefaultPassword, static_cast<int>(kPasswordReadSize), password);
+}
+
+int CUserList::FillComboBox(std::vector<std::string>* entries) const {
+  if (entries == nullptr) return 0;
+  entries->clear();
+  entries->emplace_back(kNoUser);
+  for (const auto& item : m_pArray) {
+    if (item->GetShortName()[0] != '\0') entries->emplace_back(item->GetShortName());
+  }
+  return 0;
+}
+
+void CUserList::ClearHeader() {
+  std::memset(m_szActiveUser, 0, sizeof(m_szActiveUser));
+  std::memset(m_szAdminPassword, 0, sizeof(m_szAdminPassword));
+  m_bActiveUser = 0;
+  m_nSavedCount = 0;
+  m_wSavedCrc = 0;
+}
+
+int CUserList::Load(LPCSTR file) {
+  if (file == nullptr || file[0] == '\0') {
+    Add("Filename ung\xFCltig", kIdUserFile);
+    return REPORT(-1, "");
+  }
+  if (!FileExists(file)) {
+    m_strMsg = "File ";
+    m_strMsg += file;
+    m_strMsg += " nicht gefunden";
+    Add(m_strMsg.c_str(), kIdUserFile);
+    return REPORT(-2, "");
+  }
+
+  RemoveAll();
+  ClearHeader();
+
+  char buf[CUserItem::kDataDirSize];
+  GetPrivateProfileStringA(kSectionAdmin, kKeyPassword, m_szDefaultPassword, buf, kPasswordReadSize, file);
+  CopyField(m_szAdminPassword, kPasswordSize, buf);
+
+  char section[32];
+  for (int n = 1; n <= kMaxUsers; ++n) {
+    SectionName(n, section, sizeof(section));
+    GetPrivateProfileStringA(section, kKeyShortName, "", buf, CUserItem::kShortNameSize, file);
+    if (buf[0] == '\0') break;
+    // A repeated short name is skipped with the line that AddUser writes.
+    const int index = AddUser(buf, nullptr);
+    if (index >= 0) m_pArray[static_cast<size_t>(index)]->ReadFromIni(file, section);
+  }
+
+  StoreChecksum();
+  if (GetCount() == 0) {
+    Add("Keine User Eintr\xE4ge vorhanden", kIdUserFile);
+    return REPORT(-3, "");
+  }
+  return 0;
+}
+
+int CUserList::RemoveSectionsAbove(LPCSTR file, int count) {
+  // Win32 semantics: a full buffer is reported as size - 2; grow until the list fits.
+  std::vector<char> names(4096);
+  for (;;) {
+    const DWORD got = GetPrivateProfileStringA(nullptr, nullptr, "", names.data(), static_cast<DWORD>(names.size()), file);
+    if (got + 2 < names.size()) break;
+    if (names.size() >= (64u << 20)) return REPORT(-3, "");
+    names.resize(names.size() * 2);
+  }
+  std::vector<std::string> stale;
+  for (const char* p = names.data(); *p != '\0'; p += std::strlen(p) + 1) {
+    if (UserSectionNumber(p) > count) stale.emplace_back(p);
+  }
+  for (const auto& name : stale) {
+    if (!WritePrivateProfileStringA(name.c_str(), nullptr, nullptr, file)) return REPORT(-3, "");
+  }
+  return 0;
+}
+
+int CUserList::Save(LPCSTR file) {
+  if (file == nullptr || file[0] == '\0') return REPORT(-1, "");
+  std::error_code ec;
+  std::filesystem::path folder = std::filesystem::path(file).parent_path();
+  if (folder.empty()) folder = ".";
+  if (!std::filesystem::is_directory(folder, ec)) return REPORT(-2, "");
+
+  char section[32];
+  for (int n = 1; n <= GetCount(); ++n) {
+    SectionName(n, section, sizeof(section));
+    if (m_pArray[static_cast<size_t>(n - 1)]->WriteToIni(file, section) < 0) return REPORT(-3, "");
+  }
+  // Sections of users no longer in the list would come back at the next load.
+  if (FileExists(file) && RemoveSectionsAbove(file, GetCount()) < 0) return REPORT(-3, "");
+
+  StoreChecksum();
+  return 0;
+}
+
+CUserList& CUserList::operator=(const CUserList& other) {
+  if (this == &other) return *this;
+  const int srcCount = other.GetCount();
+  for (int p = 1; p <= srcCount; ++p) {
+    if (GetCount() < p) AddCopy(other.GetUser(p));
+    *GetUser(p) = *other.GetUser(p);
+  }
+  for (int i = srcCount; i < GetCount(); ++i) SetDeleteMark(i, 1);
+  DeleteMarked();
+  Reindex();
+  std::memcpy(m_szActiveUser, other.m_szActiveUser, sizeof(m_szActiveUser));
+  m_bActiveUser = other.m_bActiveUser;
+  m_nSavedCount = other.m_nSavedCount;
+  m_wSavedCrc = other.m_wSavedCrc;
+  if (GetCount() != srcCount) g_LogFile.Report(0, "Fehler operator= User", 0, "", FALSE, FALSE);
+  return *this;
+}
+
+WORD CUserList::ComputeChecksum() const {
+  WORD crc = 0;
+  Crc16(nullptr, 0, &crc, 1);
+  for (const auto& item : m_pArray) item->AddToChecksum(&crc);
+  return crc;
+}
+
+WORD CUserList::StoreChecksum() {
+  m_nSavedCount = GetCount();
+  m_wSavedCrc = ComputeChecksum();
+  return m_wSavedCrc;
+}
+
+BOOL CUserList::IsModified() const {
+  return (GetCount() != m_nSavedCount || ComputeChecksum() != m_wSavedCrc) ? TRUE : FALSE;
+}
+
+LPCSTR CUserList::GetShortNameAt(int position) const {
+  const CUserItem* item = GetUser(position);
+  return item != nullptr ? item->GetShortName() : nullptr;
+}
+
+LPCSTR CUserList::GetFullNameAt(int position) const {
+  const CUserItem* item = GetUser(position);
+  return item != nullptr ? item->GetFullName() : nullptr;
+}

@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "settings/proginifile.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+struct ColDef {
+  int id;
+  const char* title;
+  int width;
+  BOOL readOnly;
+};
+
+// The four sets as the main view defines them at start.
+void DefineSets(CProgIniFile& ini) {
+  struct SetDef {
+    CGridColInfo* set;
+    const char* name;
+    ColDef row;
+    std::vector<ColDef> cols;
+    std::vector<int> fixed;
+  };
+  const SetDef defs[] = {
+      {&ini.m_colsUser, "GRID_USER", {1, "User", 80, TRUE},
+       {{1, "Kurz-Name", 120, FALSE}, {2, "Lang-Name", 180, FALSE}, {3, "Verzeichnis", 250, FALSE},
+        {4, "Daten Formatstring", 250, FALSE}},
+       {1}},
+      {&ini.m_colsResult, "GRID_RESULT", {1, "Kanal", 120, TRUE},
+       {{2, "Ein/Aus", 100, TRUE}, {4, "Temperatur[\xB0" "C]", 200, TRUE}, {5, "Tmp-Min", 80, TRUE},
+        {6, "Tmp-Max", 80, TRUE}, {7, "Tmp-Diff.", 80, TRUE}, {9, "User", 60, TRUE}, {10, "Messungen", 80, TRUE},
+        {12, "Startzeit", 80, TRUE}, {13, "Datenfile Name", 120, TRUE}, {14, "Datenfile Verzeichnis", 150, TRUE},
+        {11, "Kommentar", 80, TRUE}, {8, "Widerstand[Ohm]", 180, TRUE}},
+       {2}},
+      {&ini.m_colsSetup, "GRID_SETUP", {1, "Kanal", 120, TRUE},
+       {{1, "Name", 100, FALSE}, {16, "Aktiv", 50, FALSE}, {17, "R0", 180, FALSE}},
+       {1, 16}},
+      {&ini.m_colsStart, "GRID_START", {1, "Kanal", 120, TRUE},
+       {{3, "Status", 100, TRUE}, {15, "Aktion", 100, FALSE}, {11, "Kommentar", 150, FALSE}, {13, "File", 150, FALSE},
+        {14, "Verzeichnis", 180, TRUE}},
+       {3, 15}},
+  };
+  for (const SetDef& d : defs) {
+    d.set->SetName(d.name);
+    d.set->AddColumn(1, d.row.id, d.row.title, d.row.width, d.row.readOnly);
+    for (const ColDef& c : d.cols) d.set->AddColumn(0, c.id, c.title, c.width, c.readOnly);
+    for (int id : d.fixed) d.set->SetFixedById(id, TRUE);
+  }
+}
+
+const char kDefinedFile[] =
+    "[GRID_USER]\r\n"
+    "Item-1=1, 120, 1, Kurz-Name\r\n"
+    "Item-2=2, 180, 1, Lang-Name\r\n"
+    "Item-3=3, 250, 1, Verzeichnis\r\n"
+    "Item-4=4, 250, 1, Daten Formatstring\r\n"
+    "Item-0=1, 80, 1, User\r\n"
+    "\r\n"
+    "[GRID_RESULT]\r\n"
+    "Item-1=2, 100, 1, Ein/Aus\r\n"
+    "Item-2=4, 200, 1, Temperatur[\xB0" "C]\r\n"
+    "Item-3=5, 80, 1, Tmp-Min\r\n"
+    "Item-4=6, 80, 1, Tmp-Max\r\n"
+    "Item-5=7, 80, 1, Tmp-Diff.\r\n"
+    "Item-6=9, 60, 1, User\r\n"
+    "Item-7=10, 80, 1, Messungen\r\n"
+    "Item-8=12, 80, 1, Startzeit\r\n"
+    "Item-9=13, 120, 1, Datenfile Name\r\n"
+    "Item-10=14, 150, 1, Datenfile Verzeichn\r\n"  // titles keep 19 characters
+    "Item-11=11, 80, 1, Kommentar\r\n"
+    "Item-12=8, 180, 1, Widerstand[Ohm]\r\n"
+    "Item-0=1, 120, 1, Kanal\r\n"
+    "\r\n"
+    "[GRID_SETUP]\r\n"
+    "Item-1=1, 100, 1, Name\r\n"
+    "Item-2=16, 50, 1, Aktiv\r\n"
+    "Item-3=17, 180, 1, R0\r\n"
+    "Item-0=1, 120, 1, Kanal\r\n"
+    "\r\n"
+    "[GRID_START]\r\n"
+    "Item-1=3, 100, 1, Status\r\n"
+    "Item-2=15, 100, 1, Aktion\r\n"
+    "Item-3=11, 150, 1, Kommentar\r\n"
+    "Item-4=13, 150, 1, File\r\n"
+    "Item-5=14, 180, 1, Verzeichnis\r\n"
+    "Item-0=1, 120, 1, Kanal\r\n";
+
+int FilesIn(const std::string& dir) {
+  int n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++n;
+  return n;
+}
+
+TEST(ProgIniFile, PathsFromTheUserDirectory) {
+  CProgIniFile ini;
+  EXPECT_STREQ(ini.GetUserPath(), "");
+  EXPECT_EQ(ini.IsAdmin(), 0);
+  ini.SetBaseName("KELVIX");
+  ini.BuildFileNames();
+  EXPECT_STREQ(ini.GetOptionsFile(), "");
+
+  ini.SetUserPath("/data/kelvix");
+  ini.BuildFileNames();
+  EXPECT_STREQ(ini.GetReportFile(), "/data/kelvix/KELVIX.LOG");
+  EXPECT_STREQ(ini.GetOptionsFile(), "/data/kelvix/KELVIX.OPT");
+  EXPECT_STREQ(ini.GetConfigFile(), "/data/kelvix/KELVIX.STP");
+  EXPECT_STREQ(ini.GetUserListFile(), "/data/kelvix/KELVIX.USR");
+
+  // Without a user directory the paths built before stay; null changes nothing.
+  ini.SetUserPath("");
+  ini.SetConfigFile(nullptr);
+  ini.SetBaseName(nullptr);
+  ini.BuildFileNames();
+  EXPECT_STREQ(ini.GetConfigFile(), "/data/kelvix/KELVIX.STP");
+  EXPECT_STREQ(ini.GetBaseName(), "KELVIX");
+  ini.SetConfigFile("/other/x.STP");
+  EXPECT_STREQ(ini.GetConfigFile(), "/other/x.STP");
+
+  // 259 characters stay whole, more are cut; so are the joined paths.
+  const std::string exact = "/" + std::string(258, 'a');
+  ini.SetUserPath(exact.c_str());
+  EXPECT_EQ(ini.GetUserPath(), exact);
+  ini.SetUserPath(("/" + std::string(300, 'b')).c_str());
+  EXPECT_EQ(std::string(ini.GetUserPath()), "/" + std::string(258, 'b'));
+  ini.SetUserPath(("/" + std::string(250, 'c')).c_str());
+  ini.BuildFileNames();
+  EXPECT_EQ(std::string(ini.GetOptionsFile()), "/" + std::string(250, 'c') + "/KELVIX.");
+
+  ini.SetAdmin(5);
+  EXPECT_EQ(ini.IsAdmin(), 1);
+  ini.SetDefaults();
+  EXPECT_EQ(ini.IsAdmin(), 0);
+  EXPECT_EQ(std::string(ini.GetOptionsFile()), "/" + std::string(250, 'c') + "/KELVIX.");
+}
+
+TEST(ProgIniFile, CheckFile) {
+  TempDir dir;
+  ASSERT_TRUE(WriteFileBytes(dir.file("KELVIX.OPT"), ""));
+  struct {
+    const char* what;
+    std::string path;
+    bool null;
+    int result;
+  } const cases[] = {
+      {"null", "", true, -1},
+      {"empty", "", false, -1},
+      {"missing", dir.file("none.OPT"), false, -1},
+      {"file", dir.file("KELVIX.OPT"), false, 1},
+      {"folder", dir.path(), false, 1},
+  };
+  CProgIniFile ini;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ini.CheckFile(c.null ? nullptr : c.path.c_str()), c.result);
+  }
+}
+
+// The defined sets are written byte for byte, over an older file of which
+// nothing survives, and load back into a fresh definition.
+TEST(ProgIniFile, SaveOptionsWritesTheFourSets) {
+  TempDir dir;
+  const std::string path = dir.file("KELVIX.OPT");
+  ASSERT_TRUE(WriteFileBytes(path, "[GRID_USER]\r\nItem-9=9, 1, 1, Alt\r\n[FOREIGN]\r\nx=1\r\n"));
+
+  CProgIniFile ini;
+  DefineSets(ini);
+  ASSERT_EQ(ini.SaveOptions(path.c_str()), 1);
+  EXPECT_EQ(ReadFileBytes(path), kDefinedFile);
+  EXPECT_EQ(FilesIn(dir.path()), 1);
+
+  // Changed widths and visibility come back after a restart; fixed columns stay.
+  ini.m_colsResult.SetVisibleById(5, FALSE);
+  ini.m_colsResult.SetWidthById(4, 222);
+  ini.m_colsResult.GetCol(0)->SetWidth(90);
+  ini.m_colsSetup.SetVisibleById(16, FALSE);
+  ASSERT_EQ(ini.SaveOptions(path.c_str()), 1);
+  const std::string saved = ReadFileBytes(path);
+  EXPECT_NE(saved.find("Item-2=4, 222, 1, Temperatur[\xB0" "C]\r\nItem-3=5, 80, 0, Tmp-Min\r\n"), std::string::npos);
+
+  CProgIniFile next;
+  DefineSets(next);
+  CGridColInfo* sets[] = {&next.m_colsUser, &next.m_colsResult, &next.m_colsSetup, &next.m_colsStart};
+  for (CGridColInfo* s : sets) ASSERT_EQ(s->LoadFromIni(path.c_str()), 0);
+  EXPECT_EQ(next.m_colsResult.GetWidth(1), 222);
+  EXPECT_EQ(next.m_colsResult.IsVisible(2), 0);
+  EXPECT_EQ(next.m_colsResult.GetWidth(-1), 90);
+  EXPECT_EQ(next.m_colsResult.GetIdAtPos(2), 6);
+  EXPECT_EQ(next.m_colsSetup.IsVisible(1), 1);
+  ASSERT_EQ(next.SaveOptions(path.c_str()), 1);
+  EXPECT_EQ(ReadFileBytes(path), saved);
+}
+
+// Raises SIGXFSZ-free "file too large" failures for writes past a few bytes.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit lim = old_;
+    lim.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lim);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+TEST(ProgIniFile, FailedSaveLeavesTheOldFile) {
+  TempDir dir;
+  const std::string path = dir.file("KELVIX.OPT");
+  const std::string old = "[GRID_USER]\r\nItem-1=1, 77, 0, Kurz-Name\r\n";
+  ASSERT_TRUE(WriteFileBytes(path, old));
+  CProgIniFile ini;
+  DefineSets(ini);
+
+  {
+    FileSizeLimit limit(200);  // the disk fills up part way through
+    EXPECT_EQ(ini.SaveOptions(path.c_str()), -1);
+  }
+  EXPECT_EQ(ReadFileBytes(path), old);
+  EXPECT_EQ(FilesIn(dir.path()), 1);
+
+  // No path, or a folder that takes no file: -1 and nothing written.
+  EXPECT_EQ(ini.SaveOptions(nullptr), -1);
+  EXPECT_EQ(ini.SaveOptions(""), -1);
+  EXPECT_EQ(ini.SaveOptions(dir.file("gone/KELVIX.OPT").c_str()), -1);
+  EXPECT_EQ(FilesIn(dir.path()), 1);
+  EXPECT_EQ(ReadFileBytes(path), old);
+}
+
+}  // namespace

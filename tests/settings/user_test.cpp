@@ -1,0 +1,357 @@
+#include "settings/user.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/scripted_msgbox.h"
+#include "support/temp_dir.h"
+#include "tools_source/logfile.h"
+
+namespace {
+
+const std::string kLong(300, 'x');
+
+class UserListTest : public ::testing::Test {
+ protected:
+  std::string Path() const { return dir_.file("kelvix.USR"); }
+  void WriteUserFile(const std::string& bytes) const { ASSERT_TRUE(WriteFileBytes(Path(), bytes)); }
+  std::string ReadUserFile() const { return ReadFileBytes(Path()); }
+  DWORD ErrorsSince(DWORD before) const { return g_LogFile.GetErrorCount() - before; }
+
+  static std::vector<std::string> ShortNames(const CUserList& list) {
+    std::vector<std::string> names;
+    for (int i = 1; i <= list.GetCount(); ++i) names.emplace_back(list.GetShortNameAt(i));
+    return names;
+  }
+
+  TempDir dir_;
+};
+
+TEST(UserItem, NewItemAndFieldLimits) {
+  CUserItem item("ABCDEFGHIJKLMNOPQRSTUVWXYZ", 4);
+  EXPECT_STREQ(item.GetShortName(), "ABCDEFGHIJKLMNOPQRS");
+  EXPECT_STREQ(item.GetDataDir(), "/");
+  EXPECT_STREQ(item.GetFullName(), "");
+  EXPECT_EQ(item.GetIndex(), 4);
+
+  item.SetFullName(kLong.c_str());
+  item.SetDataDir(kLong.c_str());
+  item.SetDataName(kLong.c_str());
+  EXPECT_EQ(std::string(item.GetFullName()).size(), 49u);
+  EXPECT_EQ(std::string(item.GetDataDir()).size(), 259u);
+  EXPECT_EQ(std::string(item.GetDataName()).size(), 39u);
+
+  item.SetDataDir(nullptr);
+  item.SetDataName(nullptr);
+  item.SetShortName(nullptr);
+  EXPECT_EQ(std::string(item.GetDataDir()).size(), 259u);
+  EXPECT_EQ(std::string(item.GetDataName()).size(), 39u);
+  EXPECT_STREQ(item.GetShortName(), "ABCDEFGHIJKLMNOPQRS");
+
+  item.SetDeleteMark(7);
+  EXPECT_EQ(item.GetDeleteMark(), 1);
+  CUserItem copy(item);
+  EXPECT_STREQ(copy.GetDataDir(), item.GetDataDir());
+  EXPECT_EQ(copy.GetDeleteMark(), 1);
+  const CUserItem& same = copy;
+  copy = same;
+  EXPECT_EQ(copy.GetIndex(), 4);
+
+  // Equal texts give equal check values whatever was stored in the field before.
+  CUserItem a("Neu"), b("Neu");
+  b.SetFullName("Ein langer Name");
+  b.SetFullName("");
+  WORD crcA = 0xFFFF, crcB = 0xFFFF;
+  a.AddToChecksum(&crcA);
+  b.AddToChecksum(&crcB);
+  EXPECT_EQ(crcA, crcB);
+}
+
+TEST_F(UserListTest, LoadReadsUsersUntilTheFirstGapAndSkipsRepeatedNames) {
+  WriteUserFile(
+      "[ADMIN]\r\nPassword=Geheim\r\n\r\n"
+      "[USER-1]\r\nShortName=M\xFCller\r\nFullName=Hans M\xFCller\r\nDataDir=/daten/m\xFCller\r\n"
+      "DataName=&CH_&Y4\r\n\r\n"
+      "[USER-2]\r\nShortName=Anna\r\n\r\n"
+      "[USER-3]\r\nShortName=M\xFCller\r\nFullName=Doppelt\r\n\r\n"
+      "[user-4]\r\nshortname = Otto \r\n\r\n"
+      "[USER-6]\r\nShortName=HinterDerL\xFC" "cke\r\n");
+  CUserList list;
+  list.SetActiveUser("Anna");
+  const DWORD before = g_LogFile.GetErrorCount();
+  ASSERT_EQ(list.Load(Path().c_str()), 0);
+  EXPECT_EQ(ErrorsSince(before), 1u);  // the repeated name
+  EXPECT_EQ(ShortNames(list), (std::vector<std::string>{"M\xFCller", "Anna", "Otto"}));
+  EXPECT_STREQ(list.GetAdminPassword(), "Geheim");
+
+  const CUserItem* first = list.GetUser(1);
+  EXPECT_STREQ(first->GetFullName(), "Hans M\xFCller");
+  EXPECT_STREQ(first->GetDataDir(), "/daten/m\xFCller");
+  EXPECT_STREQ(first->GetDataName(), "&CH_&Y4");
+  // Missing keys read as empty fields, not as the defaults of a new user.
+  EXPECT_STREQ(list.GetUser(2)->GetFullName(), "");
+  EXPECT_STREQ(list.GetUser(2)->GetDataDir(), "");
+  EXPECT_EQ(list.GetUser(3)->GetIndex(), 2);
+
+  EXPECT_STREQ(list.GetActiveUserName(), "--");  // every load clears the active user
+  EXPECT_FALSE(list.IsModified());
+  list.GetUser(2)->SetFullName("Anna Schmidt");
+  EXPECT_TRUE(list.IsModified());
+}
+
+TEST_F(UserListTest, PasswordSources) {
+  const struct {
+    const char* file;
+    const char* defaultPassword;
+    const char* expected;
+  } cases[] = {
+      {"[USER-1]\r\nShortName=A\r\n", "Qelum", "Qelum"},
+      {"[ADMIN]\r\nOther=1\r\n[USER-1]\r\nShortName=A\r\n", "Qelum", "Qelum"},
+      {"[USER-1]\r\nShortName=A\r\n", nullptr, ""},
+      {"[ADMIN]\r\nPassword=\r\n[USER-1]\r\nShortName=A\r\n", "Qelum", ""},
+      {"[ADMIN]\r\nPassword=123456789012345678901\r\n[USER-1]\r\nShortName=A\r\n", "Qelum", "123456789012345678"},
+  };
+  for (const auto& c : cases) {
+    WriteUserFile(c.file);
+    CUserList list;
+    if (c.defaultPassword != nullptr) list.SetDefaultPassword(c.defaultPassword);
+    EXPECT_EQ(list.Load(Path().c_str()), 0) << c.file;
+    EXPECT_STREQ(list.GetAdminPassword(), c.expected) << c.file;
+  }
+}
+
+TEST_F(UserListTest, LoadFailuresCollectTheirTextAndKeepTheList) {
+  CUserList list;
+  list.SetDefaultPassword("Qelum");
+  WriteUserFile("[ADMIN]\r\nPassword=Alt\r\n[USER-1]\r\nShortName=Alt\r\n");
+  ASSERT_EQ(list.Load(Path().c_str()), 0);
+  list.SetActiveUser("Alt");
+
+  const std::string missing = dir_.file("fehlt.USR");
+  EXPECT_EQ(list.Load(nullptr), -1);
+  EXPECT_EQ(list.Take(), "Filename ung\xFCltig (ID=123)\n");
+  EXPECT_EQ(list.Load(""), -1);
+  list.Take();
+  EXPECT_EQ(list.Load(missing.c_str()), -2);
+  EXPECT_EQ(list.Take(), "File " + missing + " nicht gefunden (ID=123)\n");
+  EXPECT_EQ(ShortNames(list), std::vector<std::string>{"Alt"});
+  EXPECT_STREQ(list.GetAdminPassword(), "Alt");
+  EXPECT_STREQ(list.GetActiveUserName(), "Alt");
+
+  WriteUserFile("[ADMIN]\r\nPassword=Neu\r\n[USER-1]\r\nFullName=Ohne Kurzname\r\n[USER-2]\r\nShortName=B\r\n");
+  EXPECT_EQ(list.Load(Path().c_str()), -3);
+  EXPECT_EQ(list.Take(), "Keine User Eintr\xE4ge vorhanden (ID=123)\n");
+  EXPECT_EQ(list.GetCount(), 0);
+  EXPECT_STREQ(list.GetAdminPassword(), "Neu");
+}
+
+TEST_F(UserListTest, SaveRewritesUserSectionsAndLeavesEverythingElse) {
+  WriteUserFile(
+      "; Benutzer\r\n[ADMIN]\r\nPassword=Qelum\r\n\r\n"
+      "[USER-1]\r\nShortName=Alt1\r\nExtra=bleibt\r\n\r\n"
+      "[USER-2]\r\nShortName=Alt2\r\n\r\n"
+      "[USER-3]\r\nShortName=Alt3\r\n\r\n"
+      "[Other]\r\nKey = value \r\n\r\n"
+      "[user-5]\r\nShortName=x\r\n"
+      "[USER-05]\r\nShortName=y\r\n");
+  CUserList list;
+  ASSERT_EQ(list.Load(Path().c_str()), 0);
+  ASSERT_EQ(list.GetCount(), 3);
+  list.SetDeleteMark(1, 1);
+  list.SetDeleteMark(2, 1);
+  list.DeleteMarked();
+  CUserItem* user = list.GetUser(1);
+  user->SetFullName("Hans M\xFCller");
+  user->SetDataDir("/daten/h");
+  user->SetDataName("&CH");
+
+  ASSERT_EQ(list.Save(Path().c_str()), 0);
+  EXPECT_EQ(ReadUserFile(),
+            "; Benutzer\r\n[ADMIN]\r\nPassword=Qelum\r\n\r\n"
+            "[USER-1]\r\nShortName=Alt1\r\nExtra=bleibt\r\n"
+            "FullName=Hans M\xFCller\r\nDataDir=/daten/h\r\nDataName=&CH\r\n\r\n"
+            "[Other]\r\nKey = value \r\n\r\n"
+            "[USER-05]\r\nShortName=y\r\n");
+  EXPECT_FALSE(list.IsModified());
+
+  // Deleted users stay deleted at the next start.
+  CUserList again;
+  ASSERT_EQ(again.Load(Path().c_str()), 0);
+  EXPECT_EQ(ShortNames(again), std::vector<std::string>{"Alt1"});
+
+  // An empty list removes every user section and nothing else.
+  list.RemoveAll();
+  ASSERT_EQ(list.Save(Path().c_str()), 0);
+  EXPECT_EQ(ReadUserFile(),
+            "; Benutzer\r\n[ADMIN]\r\nPassword=Qelum\r\n\r\n"
+            "[Other]\r\nKey = value \r\n\r\n"
+            "[USER-05]\r\nShortName=y\r\n");
+}
+
+TEST_F(UserListTest, RoundTripKeepsTextsAtTheirLimits) {
+  const std::string shortName = "\xC4\xD6\xDC\xE4\xF6\xFC\xDF" "abcdefghijkl";  // 19 characters
+  const std::string fullName = std::string(" Gro\xDF") + std::string(44, 'n');  // 49, leading blank
+  const std::string dataDir = "/" + std::string(258, 'd');
+  const std::string dataName = "\"&CH_&NO" + std::string(30, 'f');  // 39, leading quote
+  CUserList list;
+  ASSERT_EQ(list.AddUser(shortName.c_str(), fullName.c_str()), 0);
+  list.GetUser(1)->SetDataDir(dataDir.c_str());
+  list.GetUser(1)->SetDataName(dataName.c_str());
+  ASSERT_EQ(list.AddUser("Zwei", "Zweiter\r\nBenutzer"), 1);
+  ASSERT_EQ(list.Save(Path().c_str()), 0);
+  EXPECT_EQ(ReadUserFile().find("Password"), std::string::npos);
+
+  CUserList loaded;
+  ASSERT_EQ(loaded.Load(Path().c_str()), 0);
+  ASSERT_EQ(loaded.GetCount(), 2);
+  EXPECT_EQ(loaded.GetUser(1)->GetShortName(), shortName);
+  EXPECT_EQ(loaded.GetUser(1)->GetFullName(), fullName);
+  EXPECT_EQ(loaded.GetUser(1)->GetDataDir(), dataDir);
+  EXPECT_EQ(loaded.GetUser(1)->GetDataName(), dataName);
+  // A line break cannot split the entry.
+  EXPECT_STREQ(loaded.GetUser(2)->GetFullName(), "Zweiter  Benutzer");
+}
+
+TEST_F(UserListTest, SaveThatCannotBeWrittenFails) {
+  std::filesystem::create_directory(dir_.file("ordner"));
+  const struct {
+    const char* name;
+    std::string path;
+    int code;
+  } cases[] = {
+      {"null", "", -1},
+      {"empty", "", -1},
+      {"missing folder", dir_.file("fehlt/kelvix.USR"), -2},
+      {"folder as file", dir_.file("ordner"), -3},
+  };
+  for (const auto& c : cases) {
+    CUserList list;
+    list.AddUser("Anna", nullptr);
+    const DWORD before = g_LogFile.GetErrorCount();
+    const LPCSTR path = std::string(c.name) == "null" ? nullptr : c.path.c_str();
+    EXPECT_EQ(list.Save(path), c.code) << c.name;
+    EXPECT_GE(ErrorsSince(before), 1u) << c.name;
+    EXPECT_TRUE(list.IsModified()) << c.name;
+  }
+  // An empty list into a missing folder is refused too.
+  CUserList empty;
+  EXPECT_EQ(empty.Save(dir_.file("fehlt/kelvix.USR").c_str()), -2);
+}
+
+TEST_F(UserListTest, ListHoldsAtMostTheUsersThatALoadReads) {
+  CUserList list;
+  for (int i = 0; i < CUserList::kMaxUsers; ++i) {
+    ASSERT_EQ(list.AddUser(("U" + std::to_string(i)).c_str(), nullptr), i);
+  }
+  EXPECT_EQ(list.AddUser("Zuviel", nullptr), -3);
+  EXPECT_EQ(list.AddCopy(list.GetUser(1)), -3);
+  {
+    ScriptedMessageBoxes boxes;
+    EXPECT_LT(list.AddNewUser(), 0);
+    EXPECT_EQ(boxes.count(), 1u);
+  }
+  EXPECT_EQ(list.GetCount(), CUserList::kMaxUsers);
+  ASSERT_EQ(list.Save(Path().c_str()), 0);
+
+  // Sections beyond the fiftieth are not read.
+  std::string extra;
+  for (int n = 51; n <= 52; ++n) {
+    extra += "[USER-" + std::to_string(n) + "]\r\nShortName=X" + std::to_string(n) + "\r\n";
+  }
+  WriteUserFile(ReadUserFile() + extra);
+  CUserList loaded;
+  ASSERT_EQ(loaded.Load(Path().c_str()), 0);
+  EXPECT_EQ(loaded.GetCount(), CUserList::kMaxUsers);
+  EXPECT_STREQ(loaded.GetShortNameAt(50), "U49");
+}
+
+TEST(UserList, AddUserCutsTheNameBeforeRefusingDuplicates) {
+  CUserList list;
+  EXPECT_EQ(list.AddUser("ABCDEFGHIJKLMNOPQRSTUVW", nullptr), 0);
+  EXPECT_STREQ(list.GetShortNameAt(1), "ABCDEFGHIJKLMNOPQRS");
+  EXPECT_STREQ(list.GetFullNameAt(1), "ABCDEFGHIJKLMNOPQRS");
+  EXPECT_EQ(list.AddUser("ABCDEFGHIJKLMNOPQRSxyz", "Anders"), -2);
+  EXPECT_EQ(list.AddUser("", nullptr), -1);
+  EXPECT_EQ(list.AddUser(nullptr, nullptr), -1);
+  EXPECT_EQ(list.AddUser("neu", "Klein"), 1);
+  EXPECT_STREQ(list.GetFullNameAt(2), "Klein");
+  EXPECT_EQ(list.Find("Neu"), 0);  // case-sensitive
+  EXPECT_EQ(list.Find("neu"), 2);
+  EXPECT_EQ(list.GetCount(), 2);
+  EXPECT_EQ(list.GetUser(0), nullptr);
+  EXPECT_EQ(list.GetUser(3), nullptr);
+  EXPECT_EQ(list.GetShortNameAt(3), nullptr);
+
+  ASSERT_EQ(list.AddNewUser(), 2);
+  ASSERT_EQ(list.AddUser("Neu_1", nullptr), 3);
+  EXPECT_EQ(list.AddNewUser(), 4);
+  EXPECT_STREQ(list.GetShortNameAt(5), "Neu_2");
+  EXPECT_STREQ(list.GetFullNameAt(5), "Neu_2");
+  EXPECT_STREQ(list.GetUser(5)->GetDataName(), "");
+
+  std::vector<std::string> box;
+  list.FillComboBox(&box);
+  EXPECT_EQ(box, (std::vector<std::string>{"--", "ABCDEFGHIJKLMNOPQRS", "neu", "Neu", "Neu_1", "Neu_2"}));
+}
+
+TEST(UserList, ClearedOrDeletedActiveUserIsForgotten) {
+  CUserList list;
+  list.AddUser("Anna", nullptr);
+  list.AddUser("Bert", nullptr);
+
+  EXPECT_EQ(list.SetActiveUser("Bert"), 1);
+  EXPECT_EQ(list.ValidateActiveUser(), 2);
+  EXPECT_EQ(list.GetActiveUserItem(), list.GetUser(2));
+
+  list.ClearActiveUser();
+  EXPECT_STREQ(list.GetActiveUserName(), "--");
+  EXPECT_EQ(list.GetActiveUserItem(), nullptr);
+  EXPECT_EQ(list.ValidateActiveUser(), 0);
+
+  // A deleted active user does not come back with a new user of that name.
+  list.SetActiveUser("Bert");
+  list.SetDeleteMark(1, 1);
+  EXPECT_EQ(list.DeleteMarked(), 0);
+  EXPECT_STREQ(list.GetActiveUserName(), "--");
+  list.AddUser("Bert", nullptr);
+  EXPECT_EQ(list.GetActiveUserItem(), nullptr);
+  EXPECT_EQ(list.ValidateActiveUser(), 0);
+
+  // "--" is stored like a name and dropped by the next check.
+  EXPECT_EQ(list.SetActiveUser("--"), 1);
+  EXPECT_STREQ(list.GetActiveUserName(), "--");
+  EXPECT_EQ(list.ValidateActiveUser(), 0);
+  EXPECT_EQ(list.GetActiveUserItem(), nullptr);
+
+  EXPECT_EQ(list.SetActiveUser(""), 0);
+  EXPECT_EQ(list.GetActiveUserItem(), nullptr);
+}
+
+TEST(UserList, AssignmentCopiesUsersAndActiveUser) {
+  CUserList source;
+  source.AddUser("Anna", "Anna A");
+  source.AddUser("Bert", nullptr);
+  source.SetActiveUser("Bert");
+
+  CUserList target;
+  for (const char* name : {"X", "Y", "Z"}) target.AddUser(name, nullptr);
+  target = source;
+  EXPECT_EQ(target.GetCount(), 2);
+  EXPECT_STREQ(target.GetFullNameAt(1), "Anna A");
+  EXPECT_STREQ(target.GetShortNameAt(2), "Bert");
+  EXPECT_EQ(target.GetUser(2)->GetIndex(), 1);
+  EXPECT_STREQ(target.GetActiveUserName(), "Bert");
+  EXPECT_EQ(target.ComputeChecksum(), source.ComputeChecksum());
+
+  // Users marked in the source are dropped from the copy.
+  source.SetDeleteMark(0, 1);
+  CUserList copy(source);
+  EXPECT_EQ(copy.GetCount(), 1);
+  EXPECT_STREQ(copy.GetShortNameAt(1), "Bert");
+  EXPECT_EQ(copy.GetUser(1)->GetIndex(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+#pragma once
+// A unique temporary folder per test, removed with everything in it when the
+// object goes. Tests run in parallel processes, so the name carries the test
+// name, the process id and a counter.
+
+#include <string>
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  // The folder, without a trailing "/".
+  const std::string& path() const { return path_; }
+  // path() + "/" + name (nothing is created).
+  std::string file(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+// The whole file as bytes; empty when it cannot be read.
+std::string ReadFileBytes(const std::string& path);
+// Replaces the file with exactly these bytes; false on failure.
+bool WriteFileBytes(const std::string& path, const std::string& bytes);

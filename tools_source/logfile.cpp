@@ -1,0 +1,200 @@
+#include "tools_source/logfile.h"
+
+#include <sys/stat.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/clock.h"
+#include "platform/msgbox.h"
+
+namespace {
+
+// printf into a std::string of any length.
+std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  va_list again;
+  va_copy(again, args);
+  const int n = std::vsnprintf(nullptr, 0, fmt, args);
+  va_end(args);
+  std::string out;
+  if (n > 0) {
+    out.resize(static_cast<size_t>(n) + 1);
+    std::vsnprintf(out.data(), out.size(), fmt, again);
+    out.resize(static_cast<size_t>(n));
+  }
+  va_end(again);
+  return out;
+}
+
+const char* const kFileErrorTexts[] = {
+    "No error occurred",
+    "An unspecified error occurred",
+    "The file could not be located",
+    "All or part of the path is invalid",
+    "The permitted number of open files was exceeded",
+    "The file could not be accessed",
+    "There was an attempt to use an invalid file handle",
+    "The current working directory cannot be removed",
+    "There are no more directory entries",
+    "There was an error trying to set the file pointer",
+    "There was a hardware error",
+    "SHARE.EXE was not loaded, or a shared region was locked",
+    "There was an attempt to lock a region that was already locked",
+    "The disk is full",
+    "The end of file was reached",
+};
+
+const char* const kWin32ErrorTexts[] = {
+    nullptr,
+    "ERROR_INVALID_FUNCTION - Incorrect function",
+    "ERROR_FILE_NOT_FOUND - The system cannot find the file specified",
+    "ERROR_PATH_NOT_FOUND - The system cannot find the path specified",
+    "ERROR_TOO_MANY_OPEN_FILES - The system cannot open the file",
+    "ERROR_ACCESS_DENIED - Access is denied",
+    "ERROR_INVALID_HANDLE - The handle is invalid",
+    "ERROR_ARENA_TRASHED - The storage control blocks were destroyed",
+    "ERROR_NOT_ENOUGH_MEMORY - Not enough storage is available to process this command",
+    "ERROR_INVALID_BLOCK - The storage control block address is invalid",
+    "ERROR_BAD_ENVIRONMENT - The environment is incorrect",
+    "ERROR_BAD_FORMAT - An attempt was made to load a program with an incorrect format",
+    "ERROR_INVALID_ACCESS - The access code is invalid",
+    "ERROR_INVALID_DATA - The data is invalid",
+    "ERROR_OUTOFMEMORY - Not enough storage is available to complete this operation",
+    "ERROR_INVALID_DRIVE - The system cannot find the drive specified",
+    "ERROR_CURRENT_DIRECTORY - The directory cannot be removed",
+    "ERROR_NOT_SAME_DEVICE - The system cannot move the file to a different disk drive",
+    "ERROR_NO_MORE_FILES - There are no more files",
+    "ERROR_WRITE_PROTECT - The media is write protected",
+    "ERROR_BAD_UNIT - The system cannot find the device specified",
+    "ERROR_NOT_READY - The device is not ready.",
+    "ERROR_BAD_COMMAND - The device does not recognize the command",
+    "ERROR_CRC - Data error (cyclic redundancy check)",
+};
+
+const char kLimitText[] =
+    "Maximale Gr\xF6\xDF"
+    "e f\xFC"
+    "r Logfile erreicht. Keine Eintragungen mehr m\xF6"
+    "glich!";
+
+}  // namespace
+
+CLogFile::CLogFile()
+    : m_bEnabled(TRUE), m_lastTime{}, m_nEntries(0), m_bErrorFlag(0), m_nErrors(0) {}
+
+std::string CLogFile::BareSourceName(LPCSTR path) {
+  if (path == nullptr) return std::string();
+  std::string name(path);
+  // Both separators: __FILE__ may come from a build on either kind of system.
+  const size_t slash = name.find_last_of("/\\");
+  if (slash != std::string::npos) name.erase(0, slash + 1);
+  if (name.size() >= 2 && name[1] == ':') name.erase(0, 2);  // a drive without a folder
+  const size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos) name.erase(dot);
+  return name;
+}
+
+int CLogFile::Report(int nCode, LPCSTR pszText, int nLine, LPCSTR pszSrcFile, BOOL bPlain, BOOL bMsgBox) {
+  if (nCode != 0) {
+    m_bErrorFlag = 1;
+    ++m_nErrors;
+  }
+
+  // Every call takes part in the minute rule, also one that writes nothing.
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  const bool stamp = m_nEntries < 1 || now.wDay != m_lastTime.wDay || now.wMonth != m_lastTime.wMonth ||
+                     now.wYear != m_lastTime.wYear || now.wHour != m_lastTime.wHour ||
+                     now.wMinute != m_lastTime.wMinute;
+  m_lastTime = SYSTEMTIME{};
+  m_lastTime.wYear = now.wYear;
+  m_lastTime.wMonth = now.wMonth;
+  m_lastTime.wDay = now.wDay;
+  m_lastTime.wHour = now.wHour;
+  m_lastTime.wMinute = now.wMinute;
+  ++m_nEntries;
+
+  m_strText = pszText != nullptr ? pszText : "";
+  m_strSrcFile = pszSrcFile != nullptr ? pszSrcFile : "";
+
+  if (bPlain) {
+    m_strLine = Format("%d - %s", nCode, m_strText.c_str());
+  } else {
+    if (nCode != 0) {
+      m_strTemp = Format("%s (%d) - Datei: %s (Zeile %d)", m_strText.c_str(), nCode,
+                         BareSourceName(m_strSrcFile.c_str()).c_str(), nLine);
+    } else {
+      m_strTemp = Format("%s ", m_strText.c_str());
+    }
+    m_strLine = m_strTemp;
+    if (stamp) {
+      m_strTemp = Format("Zeit: %.2d.%.2d.%.2d-%.2d:%.2d", now.wDay, now.wMonth, now.wYear, now.wHour, now.wMinute);
+      m_strLine += m_strTemp;
+    }
+  }
+
+  if (m_bEnabled && !m_strFileName.empty()) WriteLine();
+
+  if (bMsgBox) AfxMessageBox(m_strLine.c_str(), MB_OK | MB_ICONEXCLAMATION);
+  return nCode;
+}
+
+void CLogFile::WriteLine() {
+  // Binary append: the line end is written as CR LF by hand, and the file is
+  // created when missing and never truncated. Close-on-exec keeps it out of a
+  // viewer started meanwhile.
+  FILE* file = std::fopen(m_strFileName.c_str(), "abe");
+  if (file == nullptr) return;  // this line is lost; the next call tries again
+
+  struct stat st {};
+  long length = 0;
+  if (fstat(fileno(file), &st) == 0) {
+    length = st.st_size > kMaxFileSize ? kMaxFileSize : static_cast<long>(st.st_size);
+  }
+  if (length >= kMaxFileSize) {
+    std::fclose(file);
+    m_bEnabled = FALSE;
+    AfxMessageBox(kLimitText, MB_OK);
+    return;
+  }
+  std::fwrite(m_strLine.data(), 1, m_strLine.size(), file);
+  std::fwrite("\r\n", 1, 2, file);
+  std::fclose(file);
+}
+
+void CLogFile::SetFileName(LPCSTR path) { m_strFileName = path != nullptr ? path : ""; }
+
+void CLogFile::ResetErrors() {
+  m_bErrorFlag = 0;
+  m_nErrors = 0;
+}
+
+void CLogFile::SetErrorFlag() { m_bErrorFlag = 1; }
+
+void CLogFile::AppendText(LPCSTR text) {
+  if (text != nullptr) m_strCollect += text;
+}
+
+const std::string& CLogFile::TakeText() {
+  m_strTaken = m_strCollect;
+  m_strCollect.clear();
+  return m_strTaken;
+}
+
+void CLogFile::ClearText() { m_strCollect.clear(); }
+
+LPCSTR CLogFile::GetWin32ErrorText(DWORD code) {
+  if (code >= 1 && code < sizeof(kWin32ErrorTexts) / sizeof(kWin32ErrorTexts[0])) return kWin32ErrorTexts[code];
+  return "Error unknown";
+}
+
+LPCSTR CLogFile::GetFileErrorText(int cause) {
+  if (cause >= 0 && cause < static_cast<int>(sizeof(kFileErrorTexts) / sizeof(kFileErrorTexts[0]))) {
+    return kFileErrorTexts[cause];
+  }
+  return "Unknown";
+}
