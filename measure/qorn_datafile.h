@@ -1,0 +1,180 @@
+#pragma once
+// The binary data file of one measurement channel: a 1036-byte header and one
+// 8-byte record per value, little-endian, text fields Windows-1252 and
+// NUL-padded. Every field is written byte by byte, so nothing depends on the
+// packing of the structures below.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/wintypes.h"
+#include "tools_source/crctools.h"
+
+constexpr DWORD DATAFILE_HEADER_SIZE = 1036;
+constexpr DWORD DATAFILE_RECORD_SIZE = 8;
+constexpr WORD DATAFILE_TAG = 33;
+constexpr WORD DATAFILE_VERSION = 6;
+
+// Offsets inside the header.
+constexpr DWORD DATAFILE_OFS_STARTTIME = 14;  // FILETIME and the seven start fields (36 bytes)
+constexpr DWORD DATAFILE_OFS_INTERVAL = 50;
+constexpr DWORD DATAFILE_OFS_CHANNELPARA = 54;
+constexpr DWORD DATAFILE_OFS_USER = 318;
+
+constexpr int CHANPARA_NAME_SIZE = 22;
+constexpr int CHANPARA_UNIT_SIZE = 22;
+constexpr int CHANPARA_COMMENT_SIZE = 80;
+constexpr int DATAFILE_USER_SIZE = 30;
+constexpr DWORD CHANPARA_SIZE = 228;
+constexpr DWORD PLOTPARA_SIZE = 20;
+
+// Channel parameters as stored at offset 54 (228 bytes in the file).
+struct ChannelPara {
+  char szName[CHANPARA_NAME_SIZE];
+  DWORD nCode;
+  BYTE reserved1[48];
+  char szUnit[CHANPARA_UNIT_SIZE];
+  char szComment[CHANPARA_COMMENT_SIZE];
+  BYTE reserved2[20];
+  double dParam[4];  // 0.0, 1.0, 0.0, R0
+};
+
+struct PlotPara {
+  BYTE data[PLOTPARA_SIZE];
+};
+
+// Start of the measurement as stored in the header (local time).
+struct DataFileStart {
+  DWORD nYear, nMonth, nDay, nHour, nMinute, nSecond, nTenths;
+};
+
+class CDataFile : public CErrorString {
+ public:
+  CDataFile();
+  CDataFile(const CDataFile&) = delete;
+  virtual ~CDataFile();
+
+  virtual CDataFile& operator=(const CDataFile& src);
+  void Copy(const CDataFile& src);
+
+  void Init();
+  void SetDefaultParams();
+  void SetName(LPCSTR text);
+  void SetUnit(LPCSTR text);
+  void SetComment(LPCSTR text);
+
+  // 0, or -1 with the cause collected ("File Open: ...") and reported.
+  int Open(LPCSTR path, BOOL bWrite, BOOL bRead, BOOL bText, BOOL bCreate, BOOL bNoTruncate);
+  void Close();
+
+  // 0, or a negative code with a report line: WriteHeader -1 closed;
+  // WriteStartTime -1 closed or no header, -2 no time; WriteRecord -1 closed,
+  // -2 no header; each -3 when the file cannot be written (reported at the
+  // first failure only; see HasWriteError).
+  int WriteHeader();
+  int WriteStartTime(const SYSTEMTIME* pTime);
+  int WriteRecord();
+
+  // Reader of header versions 4, 5 and 6.
+  int ReadHeader();
+  int LoadData();
+  int GetRecord(int index);
+  void FreeData();
+  DWORD GetLength();
+
+  // A write, seek or flush has failed since the file was opened: nothing more
+  // is written to it, so that no record lands at a wrong offset.
+  BYTE HasWriteError() const { return m_bWriteError; }
+  const std::string& GetWriteErrorText() const { return m_strWriteError; }
+  BYTE IsOpen() const { return m_bOpen; }
+  BYTE IsHeaderWritten() const { return m_bHeaderWritten; }
+
+  LPCSTR GetName() const { return m_ChannelPara.szName; }
+  LPCSTR GetUnit() const { return m_ChannelPara.szUnit; }
+  LPCSTR GetComment() const { return m_ChannelPara.szComment; }
+  DWORD GetCode() const { return m_ChannelPara.nCode; }
+  void SetCode(DWORD code) { m_ChannelPara.nCode = code; }
+  double GetR0() const { return m_ChannelPara.dParam[3]; }
+  void SetR0(double r0) { m_ChannelPara.dParam[3] = r0; }
+  const ChannelPara& GetChannelPara() const { return m_ChannelPara; }
+  DWORD GetMeaInvSec() const { return m_nMeaInvSec; }
+  void SetMeaInvSec(DWORD sec) { m_nMeaInvSec = sec; }
+  LPCSTR GetWrittenUserName() const { return m_szWrittenUser; }
+  // The short name of the user who started the channel (at most 29 characters).
+  void SetUserName(LPCSTR text) { CopyField(m_szUserName, DATAFILE_USER_SIZE, text); }
+  LPCSTR GetUserName() const { return m_szUserName; }
+  // "%02d.%02d.%4d - %02d:%02d:%02d" of the start; empty before the first value.
+  LPCSTR GetStartTimeText() const { return m_szStartText; }
+
+  const SYSTEMTIME& GetStartTime() const { return m_StartTime; }
+  const DataFileStart& GetStartFields() const { return m_Start; }
+  std::uint64_t GetStartFileTime() const { return m_nStartFileTime; }
+  DWORD GetFirstCounter() const { return m_nFirstCounter; }
+
+  void SetRecord(DWORD time, float value) {
+    m_nRecordTime = time;
+    m_fRecordValue = value;
+  }
+  DWORD GetRecordTime() const { return m_nRecordTime; }
+  float GetRecordValue() const { return m_fRecordValue; }
+
+  // Reader results.
+  WORD GetVersion() const { return m_wVersion; }
+  DWORD GetDataOffset() const { return m_nDataOffset; }
+  DWORD GetRecordSize() const { return m_nRecordSize; }
+  WORD GetChannelCount() const { return m_wChannels; }
+  DWORD GetRecordCount() const { return m_nRecords; }
+  DWORD GetDataLength() const { return m_nDataLength; }
+  DWORD GetReadTime() const { return m_nReadTime; }
+  float GetReadValue() const { return m_fReadValue; }
+
+ protected:
+  // Bounded copy into a fixed field: at most size - 1 characters, NUL-filled.
+  static void CopyField(char* dst, int size, LPCSTR src);
+
+  int WriteFailed(int line, const char* what);
+  bool WriteAll(const void* data, std::size_t len);
+  bool SeekTo(std::uint64_t pos);
+  bool SeekEnd();
+  bool FlushFile();
+  bool ReadAll(void* data, std::size_t len);
+  int ReadBody();
+
+  BYTE m_bOpen;
+  BYTE m_bHeaderWritten;
+  std::unique_ptr<BYTE[]> m_pData;
+  int m_nOpenCause;
+  int m_nOpenOsError;
+  DWORD m_nFlushCount;
+  DWORD m_nFlushInterval;
+  DWORD m_nTimeSize;
+  DWORD m_nValueSize;
+  DWORD m_nDataOffset;
+  DWORD m_nRecordSize;
+  WORD m_wTag;
+  WORD m_wVersion;
+  std::uint64_t m_nStartTimePos;
+  WORD m_wChannels;
+  DWORD m_nRecords;
+  DWORD m_nDataLength;
+  DataFileStart m_Start;
+  DWORD m_nReadTime;
+  float m_fReadValue;
+  BYTE m_V5Block[20];
+  int m_fd;
+  std::string m_strPath;
+  char m_szWrittenUser[DATAFILE_USER_SIZE];
+  PlotPara m_PlotPara;
+  DWORD m_nMeaInvSec;
+  std::uint64_t m_nStartFileTime;
+  DWORD m_nFirstCounter;
+  char m_szUserName[DATAFILE_USER_SIZE];
+  ChannelPara m_ChannelPara;
+  SYSTEMTIME m_StartTime;
+  char m_szStartText[40];
+  float m_fRecordValue;
+  DWORD m_nRecordTime;
+  BYTE m_bWriteError;
+  std::string m_strWriteError;
+};

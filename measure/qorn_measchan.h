@@ -1,0 +1,166 @@
+#pragma once
+// One measurement channel: settings, start settings, run state, latest values
+// with minimum and maximum, and (through CDataFile) its data file.
+
+#include <string>
+
+#include "measure/qorn_datafile.h"
+#include "platform/wintypes.h"
+
+// What a channel needs of the controller that owns its list. The measurement
+// controller implements it; channels and lists only hold a plain pointer.
+class CMeasChanOwner {
+ public:
+  // The temperature recorded when a reading cannot be converted.
+  virtual double GetErrorValue() const = 0;
+
+ protected:
+  ~CMeasChanOwner() = default;
+};
+
+// The data ids by which the channel tables ask a channel for its texts.
+enum ChanColumnId {
+  CHANCOL_NAME = 1,
+  CHANCOL_ONOFF = 2,
+  CHANCOL_STATUS = 3,
+  CHANCOL_TEMP = 4,
+  CHANCOL_MIN = 5,
+  CHANCOL_MAX = 6,
+  CHANCOL_SPAN = 7,
+  CHANCOL_RAW = 8,
+  CHANCOL_USER = 9,
+  CHANCOL_COUNT = 10,
+  CHANCOL_COMMENT = 11,
+  CHANCOL_STARTTIME = 12,
+  CHANCOL_FILENAME = 13,
+  CHANCOL_DATADIR = 14,
+  CHANCOL_ACTION = 15,
+  CHANCOL_ENABLED = 16,
+  CHANCOL_R0 = 17,
+};
+
+// The error value when no controller is known.
+constexpr double MEASCHAN_DEFAULT_ERROR_VALUE = -99.99;
+
+class CMeasChan : public CDataFile {
+ public:
+  CMeasChan(CMeasChanOwner* pOwner, int index);
+  CMeasChan(const CMeasChan& src);
+  ~CMeasChan() override;
+
+  using CDataFile::operator=;  // the data-file part only
+  CMeasChan& operator=(const CMeasChan& src);
+  void Copy(const CMeasChan& src);
+  void Init();
+
+  // Configuration file section of the channel: 0; -1 no file, -4 no valid "Code"
+  // (ReadConfig); -1 no file or section, -2 a key could not be written (WriteConfig).
+  int ReadConfig(LPCSTR file, LPCSTR section);
+  int WriteConfig(LPCSTR file, LPCSTR section);
+
+  // 0 started; -1 refused or failed (the user has been told; the channel is off).
+  int Start(DWORD intervalSec);
+  int Stop();
+  BOOL UpdateChangePending();
+  BOOL IsToStart() const { return m_bOn && !m_bRunning; }
+  BOOL IsToStop() const { return m_bRunning && !m_bOn; }
+
+  // The controller's distribution step for one value of this channel's input:
+  // counter and record time, the start time at the first value, the count,
+  // the resistance (raw in 1/100 ohm) and ProcessValue. Returns 1 when the
+  // start time was written now (the controller raises its start-time flag),
+  // 0 otherwise, -3 when the start time could not be written.
+  int TakeValue(DWORD counter, DWORD intervalSec, WORD raw);
+  // The controller's record step: writes the pending record and clears the
+  // new-value flag. 0 when written or nothing pending; -3 when the file cannot
+  // be written (reported once; the channel writes no more and shows it).
+  int WriteNewRecord();
+  void ProcessValue();
+
+  void SetOn(int on);
+  // The requested state alone, without taking the active user's settings.
+  void SetOnFlag(BOOL on) { m_bOn = on != 0; }
+  void SetDataFilePath(LPCSTR text);
+  void SetDataFileName(LPCSTR text);
+  void SetDataDir(LPCSTR text);
+  void SetNameFormat(LPCSTR text);
+  void SetIndex(int index) { m_nIndex = index; }
+  int GetIndex() const { return m_nIndex; }
+  void SetOwner(CMeasChanOwner* pOwner) { m_pOwner = pOwner; }
+  CMeasChanOwner* GetOwner() const { return m_pOwner; }
+  void SetMarked(int mark) { m_bMarked = mark != 0; }
+  BOOL IsMarked() const { return m_bMarked; }
+  BOOL IsOn() const { return m_bOn; }
+  BOOL IsRunning() const { return m_bRunning; }
+  void SetEnabled(BOOL enabled) { m_bEnabled = enabled != 0; }
+  BOOL IsEnabled() const { return m_bEnabled; }
+  void SetOverwriteOk(BOOL ok) { m_bOverwriteOk = ok != 0; }
+  BOOL IsOverwriteOk() const { return m_bOverwriteOk; }
+  void SetFirstValue() { m_bFirstValue = 1; }
+  BOOL HasNewValue() const { return m_bNewValue; }
+  BOOL IsStartTimePending() const { return m_nStartTimePending != 0; }
+  DWORD GetLastCounter() const { return m_nLastCounter; }
+  DWORD GetCountSinceStart() const { return m_nCountSinceStart; }
+  double GetTemp() const { return m_dTemp; }
+  double GetMin() const { return m_dMin; }
+  double GetMax() const { return m_dMax; }
+  float GetRaw() const { return m_fRaw; }
+  void SetRaw(float ohm) { m_fRaw = ohm; }
+
+  LPCSTR GetName() const { return CDataFile::GetName(); }
+  LPCSTR GetComment() const { return CDataFile::GetComment(); }
+  LPCSTR GetDataDir() const { return m_szDataDir; }
+  LPCSTR GetDataFileName() const { return m_szDataFileName; }
+  LPCSTR GetDataFilePath() const { return m_szDataFilePath; }
+  LPCSTR GetNameFormat() const { return m_szNameFormat; }
+
+  BOOL HasValues() const { return static_cast<int>(m_nCountSinceStart) > 0; }
+  // Number texts, valid until the next text getter on this channel.
+  LPCSTR GetTempText();
+  LPCSTR GetMinText();
+  LPCSTR GetMaxText();
+  LPCSTR GetSpanText();
+  LPCSTR GetRawText();
+  LPCSTR GetCountText();
+
+  // The text of a table column (ChanColumnId); "" for an unknown id.
+  LPCSTR GetColumnText(int id);
+  // Writes an edited cell back (ids 1, 11, 13, 15, 16, 17); FALSE for other ids.
+  BOOL SetColumnText(int id, LPCSTR text);
+
+  int BuildFileName();
+  static int LookupFormatCode(LPCSTR code);
+  static void FormatField(std::string& out, int code, int width, int number, LPCSTR comment, LPCSTR name,
+                          const SYSTEMTIME* pTime);
+  // Makes a name safe as one entry of the data directory ("/" and control
+  // characters become "_", and so do the names "." and "..").
+  static void MakeSafeFileName(std::string& name);
+
+ private:
+  LPCSTR NumberText(double value);
+  double ErrorValue() const;
+
+  std::string m_strText;  // holds any number whole
+  double m_dSpan;
+  char m_szDataFilePath[MAX_PATH];
+  char m_szDataDir[MAX_PATH];
+  char m_szDataFileName[MAX_PATH];
+  char m_szNameFormat[MAX_PATH];
+  float m_fRaw;
+  double m_dMin;
+  double m_dMax;
+  double m_dTemp;
+  int m_nIndex;
+  BYTE m_bEnabled;
+  BYTE m_bRunning;
+  BYTE m_bMarked;
+  BYTE m_bChangePending;
+  BYTE m_bNewValue;
+  BYTE m_bOn;
+  CMeasChanOwner* m_pOwner;
+  BYTE m_bFirstValue;
+  DWORD m_nCountSinceStart;
+  DWORD m_nStartTimePending;
+  DWORD m_nLastCounter;
+  BYTE m_bOverwriteOk;
+};
