@@ -1,4 +1,6 @@
 // Global single objects that these tests need, in the program's order of construction.
+#include "can/canlist.h"
 #include "tools_source/logfile.h"
 
 CLogFile g_LogFile;
+CCanList g_CanList;

@@ -1,0 +1,81 @@
+#include "can/canlibload.h"
+
+#include <cstring>
+#include <string>
+
+HMODULE g_hCanlib = nullptr;
+HMODULE g_hCanlibModule = nullptr;
+char g_szCanlibPath[MAX_PATH] = "";
+CanlibProcs g_CanlibProcs;
+
+namespace {
+
+std::string& CanlibFileName() {
+  static std::string name = kCanlibFileName;
+  return name;
+}
+
+template <typename F>
+bool Bind(LPCSTR name, F* slot) {
+  const FARPROC proc = GetProcAddress(g_hCanlib, name);
+  if (proc == nullptr) return false;
+  *slot = reinterpret_cast<F>(proc);
+  return true;
+}
+
+}  // namespace
+
+LPCSTR GetCanlibFileName() { return CanlibFileName().c_str(); }
+
+void SetCanlibFileName(LPCSTR fileName) { CanlibFileName() = fileName != nullptr ? fileName : kCanlibFileName; }
+
+int LoadCanlib() {
+  const char* file = GetCanlibFileName();
+  if (g_hCanlib == nullptr) {
+    g_hCanlib = LoadLibraryA(file);
+    if (g_hCanlib == nullptr) return -93;
+  }
+  if (g_hCanlibModule == nullptr) {
+    g_hCanlibModule = GetModuleHandleA(file);
+    if (g_hCanlibModule == nullptr) return -91;
+  }
+  if (GetModuleFileNameA(g_hCanlibModule, g_szCanlibPath, MAX_PATH) == 0) return -92;
+
+  int pos = 0;
+#define KX_CANLIB_BIND(name) \
+  ++pos;                     \
+  if (!Bind(#name, &g_CanlibProcs.name)) return -pos;
+  KX_CANLIB_ENTRY_POINTS(KX_CANLIB_BIND)
+#undef KX_CANLIB_BIND
+  return 0;
+}
+
+int UnloadCanlib() {
+  int result = 1;
+  if (g_hCanlib != nullptr) {
+    result = FreeLibrary(g_hCanlib);
+    g_hCanlib = nullptr;
+    g_hCanlibModule = nullptr;
+  }
+  g_CanlibProcs = CanlibProcs{};
+  return result;
+}
+
+LPCSTR CanlibProcName(int pos) {
+  static const char* const kNames[] = {
+#define KX_CANLIB_NAME(name) #name,
+      KX_CANLIB_ENTRY_POINTS(KX_CANLIB_NAME)
+#undef KX_CANLIB_NAME
+  };
+  static_assert(sizeof kNames / sizeof kNames[0] == kCanlibProcCount);
+  return pos >= 1 && pos <= kCanlibProcCount ? kNames[pos - 1] : nullptr;
+}
+
+FARPROC CanlibProcAt(int pos) {
+  int i = 0;
+#define KX_CANLIB_AT(name) \
+  if (++i == pos) return reinterpret_cast<FARPROC>(g_CanlibProcs.name);
+  KX_CANLIB_ENTRY_POINTS(KX_CANLIB_AT)
+#undef KX_CANLIB_AT
+  return nullptr;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Run-time loading of the CAN library and binding of its thirty entry points.
+//
+// Every call into the library goes through g_CanlibProcs. Loading and
+// unloading run on the user-interface thread only, never while a worker
+// thread may still call an entry point.
+
+#include "canlib_sim/canlib.h"
+#include "platform/dynlib.h"
+#include "platform/wintypes.h"
+
+// The entry points in binding order; the position (from 1) is the magnitude
+// of the loader's failure code when that name is missing.
+#define KX_CANLIB_ENTRY_POINTS(X)                                                                      \
+  X(canInitializeLibrary) X(canClose) X(canGetVersion) X(canBusOn) X(canBusOff) X(canSetBusParams)    \
+  X(canGetBusParams) X(canSetBusOutputControl) X(canGetBusOutputControl) X(canAccept) X(canReadStatus) \
+  X(canReadErrorCounters) X(canWrite) X(canWriteSync) X(canWriteWait) X(canRead) X(canReadWait)       \
+  X(canReadSpecific) X(canReadSync) X(canReadSyncSpecific) X(canReadSpecificSkip) X(canSetNotify)      \
+  X(canTranslateBaud) X(canGetErrorText) X(canIoCtl) X(canReadTimer) X(canOpenChannel)                \
+  X(canGetNumberOfChannels) X(canGetChannelData) X(canWaitForEvent)
+
+struct CanlibProcs {
+#define KX_CANLIB_PROC_MEMBER(name) decltype(&::name) name = nullptr;
+  KX_CANLIB_ENTRY_POINTS(KX_CANLIB_PROC_MEMBER)
+#undef KX_CANLIB_PROC_MEMBER
+};
+
+constexpr int kCanlibProcCount = 30;
+
+// File name under which the library is looked up (the system's library search).
+constexpr const char* kCanlibFileName = "libcanlib32.so";
+
+extern HMODULE g_hCanlib;         // the loaded library; null when not loaded
+extern HMODULE g_hCanlibModule;   // its module, taken to find its path
+extern char g_szCanlibPath[MAX_PATH];  // full path of the loaded file; kept over unloading
+extern CanlibProcs g_CanlibProcs;
+
+// 0 loaded and bound; -1..-30 the entry point at that position is missing;
+// -91 no module handle; -92 no path; -93 the library cannot be loaded.
+int LoadCanlib();
+
+// Non-zero when the library was freed or none was loaded; 0 when freeing failed.
+int UnloadCanlib();
+
+// The file that LoadCanlib loads: kCanlibFileName unless changed (tests load
+// other builds of the library). Takes effect at the next load.
+LPCSTR GetCanlibFileName();
+void SetCanlibFileName(LPCSTR fileName);
+
+// Name and bound address of the entry point at position 1..30 (null outside).
+LPCSTR CanlibProcName(int pos);
+FARPROC CanlibProcAt(int pos);

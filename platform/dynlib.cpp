@@ -1,0 +1,88 @@
+#include "platform/dynlib.h"
+
+#include <dlfcn.h>
+#include <link.h>
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+// A module handle is the loader's own handle under another name.
+namespace {
+void* Raw(HMODULE m) { return reinterpret_cast<void*>(m); }
+HMODULE Wrap(void* p) { return reinterpret_cast<HMODULE>(p); }
+}  // namespace
+
+namespace {
+
+// The program's own folder comes first for a bare name. The run path says
+// so as well, but a dlopen wrapped by a sanitizer runtime searches with the
+// runtime's run path instead of the program's.
+std::string InProgramFolder(LPCSTR fileName) {
+  if (std::strchr(fileName, '/') != nullptr) return {};
+  char exe[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return {};
+  std::string path(exe, static_cast<std::size_t>(n));
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {};
+  path.resize(slash + 1);
+  path += fileName;
+  return ::access(path.c_str(), F_OK) == 0 ? path : std::string();
+}
+
+void* Open(LPCSTR fileName, int mode) {
+  const std::string local = InProgramFolder(fileName);
+  if (!local.empty()) {
+    if (void* h = ::dlopen(local.c_str(), mode)) return h;
+  }
+  return ::dlopen(fileName, mode);
+}
+
+}  // namespace
+
+HMODULE LoadLibraryA(LPCSTR fileName) {
+  if (fileName == nullptr || fileName[0] == '\0') return nullptr;
+  return Wrap(Open(fileName, RTLD_NOW | RTLD_LOCAL));
+}
+
+HMODULE GetModuleHandleA(LPCSTR fileName) {
+  if (fileName == nullptr || fileName[0] == '\0') return nullptr;
+  void* h = Open(fileName, RTLD_LAZY | RTLD_NOLOAD);
+  if (h == nullptr) return nullptr;
+  // NOLOAD still counts a reference; give it back, the caller's load holds the library.
+  ::dlclose(h);
+  return Wrap(h);
+}
+
+DWORD GetModuleFileNameA(HMODULE module, LPSTR buf, DWORD size) {
+  if (module == nullptr || buf == nullptr || size == 0) return 0;
+  link_map* map = nullptr;
+  if (::dlinfo(Raw(module), RTLD_DI_LINKMAP, &map) != 0 || map == nullptr || map->l_name == nullptr ||
+      map->l_name[0] == '\0') {
+    buf[0] = '\0';
+    return 0;
+  }
+  const char* path = map->l_name;
+  char resolved[PATH_MAX];
+  if (path[0] != '/' && ::realpath(path, resolved) != nullptr) path = resolved;
+  const std::size_t len = std::strlen(path);
+  const std::size_t n = len < size - 1 ? len : size - 1;
+  std::memcpy(buf, path, n);
+  buf[n] = '\0';
+  return static_cast<DWORD>(n);
+}
+
+FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
+  if (module == nullptr || name == nullptr) return nullptr;
+  void* sym = ::dlsym(Raw(module), name);
+  return reinterpret_cast<FARPROC>(sym);
+}
+
+BOOL FreeLibrary(HMODULE module) {
+  if (module == nullptr) return FALSE;
+  return ::dlclose(Raw(module)) == 0 ? TRUE : FALSE;
+}
