@@ -27,6 +27,12 @@ function(kelvix_tests name)
   add_executable(test_${name} ${sources})
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} test_support GTest::gtest GTest::gmock Threads::Threads)
+  # One label per suite (a list does not survive test discovery): the suite's
+  # name, with "_threads" for suites that also run under ThreadSanitizer.
+  set(label ${name})
+  if("threads" IN_LIST ARG_LABELS)
+    set(label ${name}_threads)
+  endif()
   gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES LABELS "${name};${ARG_LABELS}")
+                       PROPERTIES LABELS ${label})
 endfunction()

@@ -21,4 +21,4 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asa
 
 echo "== ThreadSanitizer (threaded tests)"
 bash scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=Debug -DKELVIX_SANITIZE=thread -DKELVIX_BUILD_BENCH=OFF
-TSAN_OPTIONS=halt_on_error=1 run_ctest build-tsan -L threads --no-tests=ignore
+TSAN_OPTIONS=halt_on_error=1 run_ctest build-tsan -L _threads
