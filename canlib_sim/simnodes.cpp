@@ -2,9 +2,10 @@
 // of the library installs them anew.
 
 #include "canlib_sim/simbus.h"
+#include "canlib_sim/simmodule.h"
 
 namespace cansim {
 
-void InstallNodes(Bus& /*bus*/) {}
+void InstallNodes(Bus& bus) { InstallModule(bus); }
 
 }  // namespace cansim

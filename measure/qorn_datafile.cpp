@@ -12,27 +12,10 @@
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "tools_source/logfile.h"
+#include "tools_source/strtools.h"
 #include "tools_source/timetools.h"
 
 namespace {
-
-std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* fmt, ...) {
-  va_list args;
-  va_start(args, fmt);
-  va_list again;
-  va_copy(again, args);
-  const int n = std::vsnprintf(nullptr, 0, fmt, args);
-  va_end(args);
-  std::string out;
-  if (n > 0) {
-    out.resize(static_cast<size_t>(n) + 1);
-    std::vsnprintf(out.data(), out.size(), fmt, again);
-    out.resize(static_cast<size_t>(n));
-  }
-  va_end(again);
-  return out;
-}
 
 // Little-endian serialisation, independent of the host's byte order and of
 // structure packing.
@@ -321,7 +304,7 @@ int CDataFile::Open(LPCSTR path, BOOL bWrite, BOOL bRead, BOOL bText, BOOL bCrea
     m_nOpenCause = CauseFromErrno(err, bCreate != 0);
     std::string osText = std::strerror(err);
     if (osText.size() > 254) osText.resize(254);
-    const std::string text = Format("File Open: (%d) - %s - %s", m_nOpenCause, osText.c_str(),
+    const std::string text = StrFormat("File Open: (%d) - %s - %s", m_nOpenCause, osText.c_str(),
                                     CLogFile::GetFileErrorText(m_nOpenCause));
     Add(text.c_str(), m_nOpenCause > 0 ? m_nOpenCause : 0, 0);
     return REPORT(-1, nullptr);
@@ -353,7 +336,7 @@ int CDataFile::WriteFailed(int line, const char* what) {
     m_bWriteError = 1;
     m_strWriteError = std::strerror(err);
     const std::string text =
-        Format("Datenfile <%s> - %s fehlgeschlagen: %s", m_strPath.c_str(), what, m_strWriteError.c_str());
+        StrFormat("Datenfile <%s> - %s fehlgeschlagen: %s", m_strPath.c_str(), what, m_strWriteError.c_str());
     g_LogFile.Report(-3, text.c_str(), line, __FILE__, FALSE, FALSE);
   }
   return -3;

@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/clock.h"
 #include "platform/ini.h"
 #include "tools_source/filetools.h"
 #include "tools_source/logfile.h"
+#include "tools_source/strtools.h"
 
 namespace {
 
@@ -38,52 +40,21 @@ const char kMsgNoChannels[] =
     "r Messkan\xE4"
     "le vorhanden";
 const char kMsgWriteFailed[] = "Konfigurationsfile %s konnte nicht geschrieben werden";
+const char kMsgAlreadyInit[] = "Messung wurde bereits initialisiert!";
+const char kMsgConfigHeadline[] = "Fehler bei Lesen der Hardware- und Messkanal- Parameter";
+const char kMsgDetail[] = "Detail: %s";
+const char kMsgCanFailed[] = "CAN Verbindung konnte nicht ge\xF6"
+    "ffnet werden";
+const char kMsgBlockGivenUp[] = "EEPROM Block %d: keine Daten seit %d s - Lesen abgebrochen";
 
-std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* fmt, ...) {
-  va_list args;
-  va_start(args, fmt);
-  va_list again;
-  va_copy(again, args);
-  const int n = std::vsnprintf(nullptr, 0, fmt, args);
-  va_end(args);
-  std::string out;
-  if (n > 0) {
-    out.resize(static_cast<size_t>(n) + 1);
-    std::vsnprintf(out.data(), out.size(), fmt, again);
-    out.resize(static_cast<size_t>(n));
-  }
-  va_end(again);
-  return out;
-}
+const char kConnectionNone[] = "---";
+const char kConnectionOk[] = "Verbindung OK";
+const char kConnectionLost[] = "Keine Verbindung";
 
-// The decimal number at the start of the text (leading blanks and a sign
-// allowed), 0.0 when there is none. Independent of the global locale, which
-// on a German desktop would take "," as the decimal point.
-double LeadingNumber(const char* text) {
-  while (*text == ' ' || *text == '\t') ++text;
-  if (*text == '+') ++text;
-  double value = 0.0;
-  const auto result = std::from_chars(text, text + std::strlen(text), value, std::chars_format::general);
-  return result.ec == std::errc() ? value : 0.0;
-}
+// The order in which the EEPROM blocks are read.
+constexpr int kBlockOrder[4] = {EEP_BLOCK_CONFIG, EEP_BLOCK_HARDWARE, EEP_BLOCK_ANALOGPT, EEP_BLOCK_WORK};
 
-// "%d", "%u" and "%f" of the "C" locale, whatever the global locale is.
-template <typename T>
-std::string NumberText(T value) {
-  char buf[32];
-  const auto result = std::to_chars(buf, buf + sizeof buf, value);
-  return std::string(buf, result.ptr);
-}
-
-std::string FixedText(double value) {
-  char buf[400];  // the longest double in fixed notation with six decimals fits
-  const auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);
-  if (result.ec != std::errc()) return "0.000000";
-  return std::string(buf, result.ptr);
-}
-
-std::string ChannelSection(int number) { return "Channel-" + NumberText(number); }
+std::string ChannelSection(int number) { return "Channel-" + IntText(number); }
 
 }  // namespace
 
@@ -126,6 +97,30 @@ void CMeasure::SetDefaults() {
   m_nBlockLen = 0;
   m_bBlockDone = 0;
   m_nBlockNo = 0;
+
+  m_bInitialized = 0;
+  m_nConnectState = 0;
+  m_nMainState = 0;
+  m_bMeasuring = 0;
+  m_bParamDownload = 0;
+  m_bNewValues = 0;
+  m_bStatusChanged = 0;
+  m_bStartTimeWritten = 0;
+  m_bListChanged = 0;
+  m_nBlockReadState = 0;
+  m_nParamState = 0;
+  m_nTimeSyncState = 0;
+  m_nTriggerMode = TRIGGER_NOW;
+  m_nRunningChannels = 0;
+  m_bConnectionOk = 0;
+  m_bMeasurementOn = 0;
+  m_strConnection = kConnectionNone;
+  m_bCanOpen = 0;
+  m_pChannel = nullptr;
+  m_nPollState = 1;
+  m_nPollCounter = 0;
+  m_nFetchState = 1;
+  m_bValuesFresh = 0;
   // The hardware dialog may hold the image: keep the object, clear its bytes.
   if (m_pEeprom) {
     m_pEeprom->Clear();
@@ -134,7 +129,84 @@ void CMeasure::SetDefaults() {
   }
 }
 
+// ---- Start, end and the CAN connection ----
+
+int CMeasure::Init(std::string& strMsg, LPCSTR path) {
+  if (m_bInitialized) {
+    m_strMessage = kMsgAlreadyInit;
+    strMsg += m_strMessage;
+    return REPORT(-1, nullptr);
+  }
+  SetConfigFile(path);
+  if (ReadConfig(path) < 0) {
+    // The cause stays collected as well, for the view's message.
+    strMsg = std::string(kMsgConfigHeadline) + " - " + StrFormat(kMsgDetail, m_strMessage.c_str());
+    return -2;
+  }
+  m_nConnectState = 1;
+  m_bInitialized = 1;
+  m_nMainState = 0;
+  m_bConnectionOk = 0;
+  return OpenCan();
+}
+
+int CMeasure::Exit() {
+  if (!m_bInitialized) return 0;
+  m_bInitialized = 0;
+  return CloseCan();
+}
+
+void CMeasure::CollectCanError() {
+  m_Can.GetLastErrorText(m_strCanError);
+}
+
+int CMeasure::OpenCan() {
+  if (m_bCanOpen) return 0;
+  m_bCanOpen = 1;
+
+  // The CAN layer's text is taken before closing again, which could replace it.
+  auto fail = [this](int code, int line) {
+    CollectCanError();
+    CloseCan();
+    if (m_strCanError.empty()) {
+      Add(kMsgCanFailed, 0, code);
+    } else {
+      Add(m_strCanError.c_str());
+    }
+    return g_LogFile.Report(code, nullptr, line, __FILE__, FALSE, FALSE);
+  };
+
+  if (m_Can.CanOpen() < 0) return fail(-1, __LINE__);
+  const int index = m_Can.StartChannel(nullptr, m_strInterface.c_str(), m_strBaudrate.c_str(), 1);
+  if (index < 0 || index >= kMaxCanChannels) {
+    m_pChannel = nullptr;
+    return fail(-2, __LINE__);
+  }
+  m_pChannel = m_Can.m_ChanInfo[index].ptCanKvaserChannel;
+  if (m_Can.StartThread() < 0) return fail(-5, __LINE__);
+  return 1;
+}
+
+int CMeasure::CloseCan() {
+  if (!m_bCanOpen) return 0;
+  // The CAN layer returns from here only once every worker has ended, also
+  // one that overran its wait: only then may its channel and the library go.
+  if (m_Can.StopThread() != 0) REPORT(-3, nullptr);
+  if (m_pChannel != nullptr) {
+    m_pChannel = nullptr;
+    if (m_Can.StopChannel(m_strInterface.c_str()) < 0) REPORT(-4, nullptr);
+  }
+  if (m_Can.CanClose() < 0) REPORT(-7, nullptr);
+  m_bCanOpen = 0;
+  return 1;
+}
+
 void CMeasure::SendCanMsg(const CanMsg& msg) {
+  if (m_pChannel != nullptr) {
+    // Under the transmit lock; a full FIFO drops the frame, and the request times out.
+    m_pChannel->PushTx(msg);
+    return;
+  }
   if (m_SendSink) m_SendSink(msg);
 }
 
@@ -161,6 +233,7 @@ void CMeasure::OnCanMsg(const CanMsg& msg) {
 void CMeasure::OnValueHeader(const CanMsg& msg) {
   if (msg.dlc < 4) return;  // no whole counter
   m_Values = ValueBlock{};
+  m_bValuesFresh = 1;
   m_Values.nCounter = static_cast<DWORD>(msg.data[0]) | (static_cast<DWORD>(msg.data[1]) << 8) |
                       (static_cast<DWORD>(msg.data[2]) << 16) | (static_cast<DWORD>(msg.data[3]) << 24);
   m_nSequence = msg.data[0];
@@ -189,7 +262,8 @@ int CMeasure::RequestBlock(int nBlockNo) {
   const BYTE select[] = {3, 1, 1, static_cast<BYTE>(nBlockNo)};
   const BYTE send[] = {2, 3, 1};
   m_CmdSeq.Request(CMD_BLOCK, select);
-  m_CmdSeq.Request(CMD_BLOCK, send);
+  m_CmdSeq.Request(CMD_BLOCK, send, &m_nBlockTicket);
+  m_nBlockIdleSince = platform::MonotonicMs();
   return 1;
 }
 
@@ -197,6 +271,7 @@ void CMeasure::OnBlockData(const CanMsg& msg) {
   if (!m_bBlockRunning || !m_pBlockTarget) return;
   if (msg.dlc < 2) return;
   const int nOfs = msg.data[0] | (msg.data[1] << 8);
+  m_nBlockIdleSince = platform::MonotonicMs();
 
   if (nOfs == BLOCK_END_MARKER) {
     m_bBlockRunning = 0;
@@ -236,6 +311,236 @@ WORD CMeasure::GetValue(int nInput) const {
   return m_Values.nValue[nInput - 1];
 }
 
+// ---- The cycle ----
+
+void CMeasure::Cycle(BYTE bConnectPermission) {
+  std::string unused;
+  Cycle(unused, bConnectPermission);
+}
+
+void CMeasure::Cycle(std::string& /*strMsg*/, BYTE bConnectPermission) {
+  // Each test and each take holds the receive lock on its own; the frame is
+  // handled outside it.
+  if (m_pChannel != nullptr) {
+    for (int n = 0; n < MEAS_FRAMES_PER_CYCLE && m_pChannel->RxNotEmpty(); ++n) {
+      CanMsg msg{};
+      if (!m_pChannel->PopRx(&msg)) break;
+      OnCanMsg(msg);
+    }
+  }
+
+  SendStep();
+
+  if (m_nMainState == 0) {
+    ConnectStep(bConnectPermission);
+    m_nPollCounter = 0;
+    m_nPollState = 1;
+    return;
+  }
+
+  if (m_nBlockReadState >= 1) {
+    BlockReadStep();
+  } else if (m_bReadEeprom) {
+    m_bReadEeprom = 0;
+    m_nBlockReadState = 1;
+  }
+  if (m_nTimeSyncState != 0) TimeSyncStep();
+  if (m_nParamState >= 1) {
+    ParamStep();
+  } else if (m_bParamDownload) {
+    m_bParamDownload = 0;
+    m_nParamState = 1;
+  }
+  PollStep();
+}
+
+void CMeasure::ConnectStep(BYTE bConnectPermission) {
+  switch (m_nConnectState) {
+    case 1:
+      if (bConnectPermission) m_nConnectState = 2;
+      break;
+    case 2:
+      m_CmdSeq.Request(CMD_IDENT, nullptr, &m_nConnectTicket);
+      m_nConnectState = 3;
+      break;
+    case 3: {
+      const int status = m_CmdSeq.GetRequestStatus(m_nConnectTicket);
+      if (status == CMD_PENDING) break;
+      if (status >= CMD_ANSWERED) {
+        m_bConnectionOk = 1;
+        m_strConnection = kConnectionOk;
+        m_nConnectState = 4;
+      } else {
+        m_bConnectionOk = 0;
+        m_strConnection = kConnectionLost;
+        m_nConnectState = 1;
+      }
+      m_bStatusChanged = 1;
+      break;
+    }
+    case 4: {
+      const BYTE stop[] = {1, CTRL_STOP};
+      m_CmdSeq.Request(CMD_CONTROL, stop, &m_nConnectTicket);
+      m_nConnectState = 5;
+      break;
+    }
+    case 5:
+      if (m_CmdSeq.GetRequestStatus(m_nConnectTicket) != CMD_PENDING) m_nConnectState = 6;
+      break;
+    case 6:
+      m_nMainState = 1;
+      m_bParamDownload = 1;
+      break;
+    default: break;
+  }
+}
+
+void CMeasure::ParamStep() {
+  switch (m_nParamState) {
+    case 1: {
+      const BYTE interval[] = {2, CTRL_INTERVAL, static_cast<BYTE>(m_nInterval & 0xFF)};
+      m_CmdSeq.Request(CMD_CONTROL, interval, &m_nParamTicket);
+      m_nParamState = 2;
+      break;
+    }
+    case 2: {
+      const int status = m_CmdSeq.GetRequestStatus(m_nParamTicket);
+      if (status == CMD_PENDING) break;
+      m_nParamState = status >= CMD_ANSWERED ? 3 : 0;
+      break;
+    }
+    case 3: {
+      const BYTE average[] = {2, CTRL_AVERAGE, m_nAverageCount};
+      m_CmdSeq.Request(CMD_CONTROL, average, &m_nParamTicket);
+      m_nParamState = 4;
+      break;
+    }
+    case 4: {
+      const int status = m_CmdSeq.GetRequestStatus(m_nParamTicket);
+      if (status == CMD_PENDING) break;
+      if (status >= CMD_ANSWERED) m_bReadEeprom = 1;
+      m_nParamState = 0;
+      break;
+    }
+    default: m_nParamState = 0; break;
+  }
+}
+
+bool CMeasure::BlockIdleTooLong() {
+  const std::int64_t now = platform::MonotonicMs();
+  // The time runs from the moment the module has been asked for the block.
+  if (m_CmdSeq.GetRequestStatus(m_nBlockTicket) == CMD_PENDING) {
+    m_nBlockIdleSince = now;
+    return false;
+  }
+  return now - m_nBlockIdleSince >= MEAS_BLOCK_IDLE_MS;
+}
+
+void CMeasure::BlockReadStep() {
+  const int state = m_nBlockReadState;
+  if (state < 1 || state > 8) {
+    m_nBlockReadState = 0;
+    return;
+  }
+  if (state % 2 == 1) {
+    RequestBlock(kBlockOrder[(state - 1) / 2]);
+    m_nBlockReadState = state + 1;
+    return;
+  }
+  if (m_bBlockDone) {
+    m_nBlockReadState = state == 8 ? 0 : state + 1;
+    return;
+  }
+  // A block that stops coming ends the read, so that a later one can run.
+  if (BlockIdleTooLong()) {
+    m_bBlockRunning = 0;
+    m_nBlockReadState = 0;
+    REPORT(-8, StrFormat(kMsgBlockGivenUp, m_nBlockNo, static_cast<int>(MEAS_BLOCK_IDLE_MS / 1000)).c_str());
+  }
+}
+
+void CMeasure::PollStep() {
+  switch (m_nPollState) {
+    case 1:
+      if (++m_nPollCounter >= MEAS_POLL_CYCLES) {
+        m_nPollCounter = 0;
+        m_nPollState = 2;
+      }
+      break;
+    case 2:
+      m_CmdSeq.SetNewDataFlag(0);
+      m_CmdSeq.Request(CMD_IDENT, nullptr, &m_nPollTicket);
+      m_nPollState = 3;
+      break;
+    case 3: {
+      const int status = m_CmdSeq.GetRequestStatus(m_nPollTicket);
+      if (status == CMD_PENDING) break;
+      if (status >= CMD_ANSWERED) {
+        if (!m_bConnectionOk) m_bStatusChanged = 1;
+        m_bConnectionOk = 1;
+        m_strConnection = kConnectionOk;
+      } else {
+        if (m_bConnectionOk) m_bStatusChanged = 1;
+        m_bConnectionOk = 0;
+        m_strConnection = kConnectionLost;
+      }
+      if (m_CmdSeq.GetNewDataFlag() != 0) {
+        m_nFetchState = 1;
+        m_nPollState = 5;
+      } else {
+        m_nPollState = 1;
+      }
+      break;
+    }
+    case 5: FetchValuesStep(); break;
+    default: break;
+  }
+}
+
+void CMeasure::FetchValuesStep() {
+  switch (m_nFetchState) {
+    case 1: {
+      const BYTE params[] = {1, 3};
+      m_CmdSeq.Request(CMD_FETCH, params, &m_nFetchTicket);
+      m_nFetchState = 2;
+      break;
+    }
+    case 2: {
+      const int status = m_CmdSeq.GetRequestStatus(m_nFetchTicket);
+      if (status == CMD_PENDING) break;
+      // Only a value set that came since the last distribution: a fetch that
+      // timed out or brought no header must not write a record again.
+      if (status >= CMD_ANSWERED && m_bValuesFresh) {
+        DistributeValues();
+        WriteRecords();
+        m_bNewValues = 1;
+      }
+      m_nPollState = 1;
+      break;
+    }
+    default: m_nFetchState = 1; break;
+  }
+}
+
+void CMeasure::DistributeValues() {
+  m_bValuesFresh = 0;
+  const int count = std::min(m_ChanList.GetCount(), MEAS_INPUTS);
+  for (int i = 1; i <= count; ++i) {
+    CMeasChan* pChan = m_ChanList.GetAt(i);
+    if (pChan == nullptr || !pChan->IsRunning() || !m_Values.bInputFlag[i - 1]) continue;
+    if (pChan->TakeValue(m_Values.nCounter, m_nInterval, m_Values.nValue[i - 1]) == 1) m_bStartTimeWritten = 1;
+  }
+}
+
+void CMeasure::WriteRecords() {
+  for (int i = 1; i <= m_ChanList.GetCount(); ++i) {
+    CMeasChan* pChan = m_ChanList.GetAt(i);
+    if (pChan == nullptr || !pChan->IsRunning() || !pChan->HasNewValue()) continue;
+    // A failed write has been reported by the channel, which writes no more.
+    pChan->WriteNewRecord();
+  }
+}
+
 // ---- Configuration file ----
 
 int CMeasure::ReadConfig(LPCSTR path) {
@@ -245,7 +550,7 @@ int CMeasure::ReadConfig(LPCSTR path) {
     return REPORT(-1, m_strMessage.c_str());
   }
   if (!FileExists(path)) {
-    m_strMessage = Format(kMsgNotFound, path);
+    m_strMessage = StrFormat(kMsgNotFound, path);
     Add(m_strMessage.c_str(), kConfigErrorId);
     return REPORT(-2, m_strMessage.c_str());
   }
@@ -261,8 +566,8 @@ int CMeasure::ReadConfig(LPCSTR path) {
   static constexpr char kIntervalKey[] = "Samplingrate[s]";
   const int interval = static_cast<int>(GetPrivateProfileIntA(kSectionMeasure, kIntervalKey, -1, path));
   if (interval < MEAS_INTERVAL_MIN || interval > MEAS_INTERVAL_MAX) {
-    m_strMessage = interval < 0 ? Format(kMsgEntryMissing, kIntervalKey)
-                                : Format(kMsgEntryInvalid, kIntervalKey, interval, MEAS_INTERVAL_MIN,
+    m_strMessage = interval < 0 ? StrFormat(kMsgEntryMissing, kIntervalKey)
+                                : StrFormat(kMsgEntryInvalid, kIntervalKey, interval, MEAS_INTERVAL_MIN,
                                          MEAS_INTERVAL_MAX);
     Add(m_strMessage.c_str(), kConfigErrorId);
     return REPORT(-3, m_strMessage.c_str());
@@ -307,11 +612,11 @@ int CMeasure::WriteConfig() {
     if (!WritePrivateProfileStringA(section, key, value.c_str(), file)) ok = false;
   };
   const int count = m_ChanList.GetCount();
-  write(kSectionMeasure, "Samplingrate[s]", NumberText(m_nInterval));
-  write(kSectionMeasure, "AverageCount", NumberText(m_nAverageCount));
-  write(kSectionMeasure, "AutosaveInterval", NumberText(m_nAutosaveMinutes));
+  write(kSectionMeasure, "Samplingrate[s]", IntText(m_nInterval));
+  write(kSectionMeasure, "AverageCount", IntText(m_nAverageCount));
+  write(kSectionMeasure, "AutosaveInterval", IntText(m_nAutosaveMinutes));
   write(kSectionMeasure, "ErrorValue", FixedText(m_dErrorValue));
-  write(kSectionMeasure, "Channels", NumberText(count));
+  write(kSectionMeasure, "Channels", IntText(count));
 
   // The channel keys that the setup changes; "Code" and "Pt100" are never written.
   for (int n = 1; n <= count; ++n) {
@@ -319,7 +624,7 @@ int CMeasure::WriteConfig() {
     if (pChan == nullptr) return REPORT(-1, nullptr);
     if (pChan->WriteConfig(file, ChannelSection(n).c_str()) < 0) ok = false;
   }
-  if (!ok) return REPORT(-2, Format(kMsgWriteFailed, file).c_str());
+  if (!ok) return REPORT(-2, StrFormat(kMsgWriteFailed, file).c_str());
   return 0;
 }
 

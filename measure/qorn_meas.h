@@ -1,14 +1,21 @@
 #pragma once
 // The measurement controller: holds the measurement setup and the channels of
-// the configuration file, runs the module protocol over its request sequencer,
-// keeps the value block of the last value set and reads the module's EEPROM
-// image block by block.
+// the configuration file, opens the CAN connection, runs the module protocol
+// over its request sequencer in a 100 ms cycle (connect, parameter download,
+// EEPROM read, start and stop, poll and fetch), hands the measured values to
+// the running channels and raises the flags that the view polls.
+//
+// Everything here runs on the user-interface thread; only the CAN worker of
+// the open channel runs beside it, and it is reached through the channel's
+// FIFOs under their locks.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "can/canfifo.h"
+#include "can/cankvaser.h"
 #include "measure/cmdsequencer.h"
 #include "measure/eeprom.h"
 #include "measure/modproto.h"
@@ -25,10 +32,35 @@ constexpr int MEAS_INTERVAL_MAX = 255;
 // Channel sections read from the configuration file at most.
 constexpr int MEAS_MAX_CHANNELS = 200;
 
+// Moments at which the module's measurement starts.
+constexpr int TRIGGER_NOW = 0;
+constexpr int TRIGGER_SECOND = 1;
+constexpr int TRIGGER_MINUTE = 2;
+
+// Polls are this many cycles apart.
+constexpr int MEAS_POLL_CYCLES = 10;
+// Received frames handled per cycle at most.
+constexpr int MEAS_FRAMES_PER_CYCLE = 10;
+// A block read gives up after this long without a block frame.
+constexpr std::int64_t MEAS_BLOCK_IDLE_MS = 10000;
+
+// The combo box of the trigger modes, as the setup dialog offers it; the
+// window code adapts its own control.
+class ITriggerCombo {
+ public:
+  virtual void ResetContent() = 0;
+  // Position of the new entry.
+  virtual int AddString(const char* text) = 0;
+  virtual void SetItemData(int index, DWORD data) = 0;
+
+ protected:
+  ~ITriggerCombo() = default;
+};
+
 class CMeasure : public CErrorString, public CMeasChanOwner {
  public:
-  // Where request frames go; the CAN connection installs the push into the
-  // open channel's transmit FIFO. Without a sink a frame is dropped, and its
+  // Where request frames go while no CAN channel is open (tests stand a
+  // module there). Without channel and sink a frame is dropped, and its
   // request times out like an unanswered one.
   using SendSink = std::function<void(const CanMsg&)>;
 
@@ -38,6 +70,33 @@ class CMeasure : public CErrorString, public CMeasChanOwner {
   CMeasure& operator=(const CMeasure&) = delete;
 
   void SetDefaults();
+
+  // Reads the configuration file and opens the CAN connection. 1 success;
+  // -1 second call; -2 configuration error (strMsg gets the headline and the
+  // cause); otherwise OpenCan's result. Every failure leaves its cause in the
+  // collected texts. The cycle may run whatever the result.
+  int Init(std::string& strMsg, LPCSTR path);
+  // Closes the CAN connection: CloseCan's result, 0 when not initialised.
+  int Exit();
+  // 1 open; 0 open already; -1 library, -2 channel, -5 worker failed (the CAN
+  // layer's text is collected).
+  int OpenCan();
+  // 1 closed; 0 was not open. Returns only once the worker has ended.
+  int CloseCan();
+
+  // One 100 ms step: at most 10 received frames, at most one request sent,
+  // then the connect step, or (connected) the EEPROM read, time sync,
+  // parameter download and poll. strMsg is left as it is.
+  void Cycle(std::string& strMsg, BYTE bConnectPermission);
+  void Cycle(BYTE bConnectPermission);
+
+  // Applies the channels' on flags: 1 channels run, 2 none runs, -1 no channel.
+  int StartStop();
+  // The three trigger entries; 0.
+  int FillTriggerCombo(ITriggerCombo* pCombo);
+
+  int IsMeasuring() const { return m_bMeasuring; }
+  int CountRunning() { return m_ChanList.CountRunning(); }
 
   // Configuration file. ReadConfig: 0 read; -1 no path; -2 file not found;
   // -3 interval missing or out of range, or no channel. WriteConfig (into
@@ -61,7 +120,8 @@ class CMeasure : public CErrorString, public CMeasChanOwner {
   // CMeasChanOwner: the temperature recorded when a conversion fails.
   double GetErrorValue() const override { return m_dErrorValue; }
 
-  // Sending.
+  // Sending: into the open channel's transmit FIFO; without a channel to the
+  // send sink when one is set, else dropped.
   void SetSendSink(SendSink sink) { m_SendSink = std::move(sink); }
   void SendCanMsg(const CanMsg& msg);
   // One send step of the cycle: hands at most one queued request to
@@ -85,8 +145,36 @@ class CMeasure : public CErrorString, public CMeasChanOwner {
   BYTE GetInputFlag(int nInput) const;  // 1..6; 0 otherwise
   WORD GetValue(int nInput) const;      // 1..6, 1/100 ohm; 0 otherwise
 
+  // State of the steps, for the tests and the CAN dialog.
+  int GetConnectState() const { return m_nConnectState; }
+  int GetMainState() const { return m_nMainState; }
+  int GetParamState() const { return m_nParamState; }
+  int GetBlockReadState() const { return m_nBlockReadState; }
+  int GetTimeSyncState() const { return m_nTimeSyncState; }
+  int GetPollState() const { return m_nPollState; }
+  BYTE IsInitialized() const { return m_bInitialized; }
+  BYTE IsCanOpen() const { return m_bCanOpen; }
+  const std::string& GetCanErrorText() const { return m_strCanError; }
+
   // Every configured channel, in the order of the channel sections.
   CMeasChanList m_ChanList;
+
+  // Flags that the view tests and clears after every cycle.
+  BYTE m_bNewValues = 0;         // values were distributed
+  BYTE m_bStartTimeWritten = 0;  // a channel received its first value
+  BYTE m_bListChanged = 0;       // raised by the view only
+  BYTE m_bStatusChanged = 0;     // connection or running state changed
+  // Shown by the view.
+  int m_nRunningChannels = 0;     // after the last start/stop
+  std::string m_strConnection;  // "---", "Verbindung OK" or "Keine Verbindung"
+  BYTE m_bConnectionOk = 0;       // the last identification was answered
+  BYTE m_bMeasurementOn = 0;      // the view's own
+  int m_nTriggerMode = TRIGGER_NOW;  // TRIGGER_...
+  BYTE m_bParamDownload = 0;      // request to send interval and averages
+
+  // The CAN driver object and the open channel (null while none is open).
+  CCanKvaser m_Can;
+  CCanKvaserChannel* m_pChannel = nullptr;
 
   // Measurement setup (configuration file and setup dialog).
   DWORD m_nInterval;         // measuring interval in seconds
@@ -122,7 +210,48 @@ class CMeasure : public CErrorString, public CMeasChanOwner {
 
   SendSink m_SendSink;
 
+  // The steps of the cycle, one state per call.
+  void ConnectStep(BYTE bConnectPermission);
+  void ParamStep();
+  void BlockReadStep();
+  void TimeSyncStep();
+  void PollStep();
+  void FetchValuesStep();
+  void DistributeValues();
+  void WriteRecords();
+  // The block under way has shown no sign for MEAS_BLOCK_IDLE_MS.
+  bool BlockIdleTooLong();
+  // Collects the CAN layer's last error text.
+  void CollectCanError();
+
+  BYTE m_bInitialized = 0;
+  int m_nConnectState = 0;   // 0 idle, 1..6
+  WORD m_nMainState = 0;     // 0 connecting, 1 connected
+  int m_bMeasuring = 0;
+  int m_nParamState = 0;     // 0 idle, 1..4
+  int m_bCanOpen = 0;
+  std::string m_strCanError;
+  int m_nPollState = 1;      // 1, 2, 3 or 5
+  int m_nPollCounter = 0;
+  int m_nFetchState = 1;     // 1 or 2
+  int m_nTimeSyncState = 0;  // 0 idle, 1..3 start, 10..11 stop
+  int m_nBlockReadState = 0; // 0 idle, 1..8
+
+  // Each wait looks at its own request, so that two steps that use the same
+  // command code never settle each other.
+  DWORD m_nConnectTicket = 0;
+  DWORD m_nParamTicket = 0;
+  DWORD m_nTimeSyncTicket = 0;
+  DWORD m_nPollTicket = 0;
+  DWORD m_nFetchTicket = 0;
+  DWORD m_nBlockTicket = 0;         // the block's send request
+  std::int64_t m_nBlockIdleSince = 0;  // monotonic ms of the last sign of the block
+  BYTE m_bValuesFresh = 0;  // a header came since the values were last distributed
+
   int m_nAutosaveCountdown;      // seconds
   std::string m_strMessage;      // last configuration error
   char m_szConfigFile[MAX_PATH];  // the file WriteConfig writes
 };
+
+// The program's one controller.
+extern CMeasure g_Measure;

@@ -14,51 +14,11 @@
 #include "settings/user.h"
 #include "tools_source/filetools.h"
 #include "tools_source/logfile.h"
+#include "tools_source/strtools.h"
 #include "tools_source/ptconvert.h"
 #include "tools_source/timetools.h"
 
 namespace {
-
-std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* fmt, ...) {
-  va_list args;
-  va_start(args, fmt);
-  va_list again;
-  va_copy(again, args);
-  const int n = std::vsnprintf(nullptr, 0, fmt, args);
-  va_end(args);
-  std::string out;
-  if (n > 0) {
-    out.resize(static_cast<size_t>(n) + 1);
-    std::vsnprintf(out.data(), out.size(), fmt, again);
-    out.resize(static_cast<size_t>(n));
-  }
-  va_end(again);
-  return out;
-}
-
-// The decimal number at the start of the text (blanks and a "+" allowed
-// before it), 0.0 when there is none. Independent of the locale.
-double LeadingNumber(LPCSTR text) {
-  if (text == nullptr) return 0.0;
-  while (*text == ' ' || *text == '\t') ++text;
-  if (*text == '+') ++text;
-  double value = 0.0;
-  const char* end = text + std::strlen(text);
-  const auto result = std::from_chars(text, end, value, std::chars_format::general);
-  if (result.ec != std::errc()) return 0.0;
-  return value;
-}
-
-// The integer at the start of the text, 0 when there is none or it does not fit.
-int LeadingInt(LPCSTR text) {
-  if (text == nullptr) return 0;
-  while (*text == ' ' || *text == '\t') ++text;
-  if (*text == '+') ++text;
-  int value = 0;
-  const auto result = std::from_chars(text, text + std::strlen(text), value);
-  return result.ec == std::errc() ? value : 0;
-}
 
 // The nearest float32, kept finite.
 float ToFloat(double value) {
@@ -192,11 +152,11 @@ int CMeasChan::Start(DWORD intervalSec) {
   m_bOn = 0;
 
   if (m_szDataFilePath[0] == 0) {
-    AfxMessageBox(Format(kMsgNoName, GetName()).c_str(), MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(StrFormat(kMsgNoName, GetName()).c_str(), MB_OK | MB_ICONEXCLAMATION);
     return -1;
   }
   if (FileExists(m_szDataFilePath) && !m_bOverwriteOk) {
-    if (AfxMessageBox(Format(kMsgExists, m_szDataFilePath).c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    if (AfxMessageBox(StrFormat(kMsgExists, m_szDataFilePath).c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES) {
       return -1;
     }
   }
@@ -206,7 +166,7 @@ int CMeasChan::Start(DWORD intervalSec) {
   Clear();
   if (Open(m_szDataFilePath, TRUE, FALSE, FALSE, TRUE, FALSE) < 0) {
     const std::string cause = Take();
-    AfxMessageBox(Format(kMsgOpenFailed, GetName(), cause.c_str()).c_str(), MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(StrFormat(kMsgOpenFailed, GetName(), cause.c_str()).c_str(), MB_OK | MB_ICONEXCLAMATION);
     return -1;
   }
 
@@ -217,7 +177,7 @@ int CMeasChan::Start(DWORD intervalSec) {
     const std::string cause = GetWriteErrorText();
     Close();
     std::memset(m_szUserName, 0, sizeof m_szUserName);
-    AfxMessageBox(Format(kMsgHeaderFailed, GetName(), cause.c_str()).c_str(), MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(StrFormat(kMsgHeaderFailed, GetName(), cause.c_str()).c_str(), MB_OK | MB_ICONEXCLAMATION);
     return -1;
   }
 
@@ -345,10 +305,7 @@ void CMeasChan::SetNameFormat(LPCSTR text) {
 // ---- Texts ----
 
 LPCSTR CMeasChan::NumberText(double value) {
-  // "%f" in the "C" locale, whatever its length.
-  char buf[400];
-  const auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);
-  m_strText.assign(buf, result.ec == std::errc() ? result.ptr : buf);
+  m_strText = FixedText(value);
   return m_strText.c_str();
 }
 
@@ -471,12 +428,12 @@ void CMeasChan::FormatField(std::string& out, int code, int width, int number, L
     if (s == nullptr || *s == 0) {
       out.clear();
     } else if (w > 0) {
-      out = Format("%*s", w, s);
+      out = StrFormat("%*s", w, s);
     } else {
       out = s;
     }
   };
-  auto num = [&](int value, const char* fmt) { out = w > 0 ? Format("%*d", w, value) : Format(fmt, value); };
+  auto num = [&](int value, const char* fmt) { out = w > 0 ? StrFormat("%*d", w, value) : StrFormat(fmt, value); };
   switch (code) {
     case 1:
       text(name);

@@ -68,8 +68,8 @@ class CMeasChan : public CDataFile {
   // The controller's distribution step for one value of this channel's input:
   // counter and record time, the start time at the first value, the count,
   // the resistance (raw in 1/100 ohm) and ProcessValue. Returns 1 when the
-  // start time was written now (the controller raises its start-time flag),
-  // 0 otherwise, -3 when the start time could not be written.
+  // start time was taken now (the controller raises its start-time flag), 0
+  // otherwise; a start time that cannot be written shows through HasWriteError.
   int TakeValue(DWORD counter, DWORD intervalSec, WORD raw);
   // The controller's record step: writes the pending record and clears the
   // new-value flag. 0 when written or nothing pending; -3 when the file cannot

@@ -8,27 +8,9 @@
 
 #include "platform/clock.h"
 #include "platform/msgbox.h"
+#include "tools_source/strtools.h"
 
 namespace {
-
-// printf into a std::string of any length.
-std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* fmt, ...) {
-  va_list args;
-  va_start(args, fmt);
-  va_list again;
-  va_copy(again, args);
-  const int n = std::vsnprintf(nullptr, 0, fmt, args);
-  va_end(args);
-  std::string out;
-  if (n > 0) {
-    out.resize(static_cast<size_t>(n) + 1);
-    std::vsnprintf(out.data(), out.size(), fmt, again);
-    out.resize(static_cast<size_t>(n));
-  }
-  va_end(again);
-  return out;
-}
 
 const char* const kFileErrorTexts[] = {
     "No error occurred",
@@ -122,17 +104,17 @@ int CLogFile::Report(int nCode, LPCSTR pszText, int nLine, LPCSTR pszSrcFile, BO
   m_strSrcFile = pszSrcFile != nullptr ? pszSrcFile : "";
 
   if (bPlain) {
-    m_strLine = Format("%d - %s", nCode, m_strText.c_str());
+    m_strLine = StrFormat("%d - %s", nCode, m_strText.c_str());
   } else {
     if (nCode != 0) {
-      m_strTemp = Format("%s (%d) - Datei: %s (Zeile %d)", m_strText.c_str(), nCode,
+      m_strTemp = StrFormat("%s (%d) - Datei: %s (Zeile %d)", m_strText.c_str(), nCode,
                          BareSourceName(m_strSrcFile.c_str()).c_str(), nLine);
     } else {
-      m_strTemp = Format("%s ", m_strText.c_str());
+      m_strTemp = StrFormat("%s ", m_strText.c_str());
     }
     m_strLine = m_strTemp;
     if (stamp) {
-      m_strTemp = Format("Zeit: %.2d.%.2d.%.2d-%.2d:%.2d", now.wDay, now.wMonth, now.wYear, now.wHour, now.wMinute);
+      m_strTemp = StrFormat("Zeit: %.2d.%.2d.%.2d-%.2d:%.2d", now.wDay, now.wMonth, now.wYear, now.wHour, now.wMinute);
       m_strLine += m_strTemp;
     }
   }

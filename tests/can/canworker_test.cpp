@@ -55,6 +55,7 @@ class CanWorkerTest : public cantest::SimTest {
 };
 
 TEST_F(CanWorkerTest, FramesFlowBothWaysInOrder) {
+  canSimModuleSetPresent(0);  // no module answering the frames on 100
   Start();
   constexpr int kFrames = 300;
 
@@ -122,6 +123,7 @@ TEST_F(CanWorkerTest, FramesFlowBothWaysInOrder) {
 }
 
 TEST_F(CanWorkerTest, DeviceOnTheBusAnswersThroughTheWorker) {
+  canSimModuleSetPresent(0);
   canSimAddEchoNode(100, 101);
   Start();
   for (int i = 0; i < 20; ++i) {

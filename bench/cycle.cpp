@@ -1,0 +1,286 @@
+// The controller's 100 ms cycle with six running channels, through the real
+// CAN layer, its worker thread and the simulated module, on hand-driven clocks
+// (100 ms a cycle). A cycle must take well under 1% of its tick; a long run
+// (a million cycles, about 28 simulated hours) must not grow in memory.
+//
+//   bench_cycle --benchmark_filter=BM_Cycle
+//   bench_cycle --benchmark_filter=BM_LongRun --cycles=100000   (default 1000000)
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "can/canlibload.h"
+#include "can/canlist.h"
+#include "canlib_sim/canlib_sim.h"
+#include "measure/qorn_meas.h"
+#include "platform/clock.h"
+#include "settings/user.h"
+#include "tools_source/logfile.h"
+
+CLogFile g_LogFile;
+CCanList g_CanList;
+CUserList g_UserList;
+
+namespace {
+
+constexpr int kChannels = 6;
+constexpr double kTickSeconds = 0.1;
+// Share of the tick that one cycle may take on average, in percent.
+constexpr double kMaxTickPercent = 1.0;
+
+std::int64_t g_longRunCycles = 1000000;
+
+// Test controls of the stand-in library, bound once it is loaded.
+struct SimControls {
+  void (*setJournal)(std::int32_t) = nullptr;
+  void (*useManualClock)(std::int32_t) = nullptr;
+  void (*advanceMs)(std::uint32_t) = nullptr;
+  std::int32_t (*getState)(SimModuleState*) = nullptr;
+  std::int32_t (*takeWritten)(std::int32_t*, void*, std::uint32_t*, std::uint32_t*) = nullptr;
+
+  bool Bind() {
+    if (g_hCanlib == nullptr) return false;
+    setJournal = reinterpret_cast<decltype(setJournal)>(GetProcAddress(g_hCanlib, "canSimSetJournal"));
+    useManualClock = reinterpret_cast<decltype(useManualClock)>(GetProcAddress(g_hCanlib, "canSimModuleUseManualClock"));
+    advanceMs = reinterpret_cast<decltype(advanceMs)>(GetProcAddress(g_hCanlib, "canSimModuleAdvanceMs"));
+    getState = reinterpret_cast<decltype(getState)>(GetProcAddress(g_hCanlib, "canSimModuleGetState"));
+    takeWritten = reinterpret_cast<decltype(takeWritten)>(GetProcAddress(g_hCanlib, "canSimTakeWritten"));
+    return setJournal && useManualClock && advanceMs && getState && takeWritten;
+  }
+};
+
+// Resident memory of the process in kB.
+long ResidentKb() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0;
+  long resident = 0;
+  statm >> pages >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// A folder for the data files, in memory when the system offers one.
+std::string MakeDataDir() {
+  std::string base = "/dev/shm";
+  if (access(base.c_str(), W_OK) != 0) {
+    const char* tmp = std::getenv("TMPDIR");
+    base = tmp != nullptr && *tmp != 0 ? tmp : "/tmp";
+  }
+  std::string pattern = base + "/kelvix_bench_XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) return "";
+  return pattern;
+}
+
+// A connected controller with six channels running at the given interval.
+class Rig {
+ public:
+  explicit Rig(int intervalSec) : dir_(MakeDataDir()) {
+    SYSTEMTIME st{};
+    st.wYear = 2022;
+    st.wMonth = 3;
+    st.wDay = 5;
+    st.wHour = 8;
+    std::int64_t utc = 0;
+    platform::UtcFieldsTo100ns(st, &utc);
+    platform::UseManualClock(utc);
+    if (dir_.empty()) return;
+
+    const std::string config = dir_ + "/KELVIX.STP";
+    std::string text = "[CAN]\r\nInterface=\r\nBaudrate=500kBaud\r\n[Measure]\r\nSamplingrate[s]=" +
+                       std::to_string(intervalSec) + "\r\n";
+    for (int n = 1; n <= kChannels; ++n) {
+      text += "[Channel-" + std::to_string(n) + "]\r\nCode=" + std::to_string(n) + "\r\nPt100=100.0\r\n";
+    }
+    std::ofstream(config, std::ios::binary) << text;
+
+    std::string msg;
+    if (meas_.Init(msg, config.c_str()) != 1 || !sim_.Bind()) return;
+    sim_.setJournal(0);
+    sim_.useManualClock(1);
+    // The module may have talked to an earlier run; nothing is in flight yet.
+    base_ = SentMinusReceived();
+    if (!RunUntil([&] { return meas_.GetMainState() == 1 && meas_.GetBlockReadState() == 0 && !meas_.m_bReadEeprom &&
+                               meas_.GetParamState() == 0 && !meas_.m_bParamDownload; })) {
+      return;
+    }
+    for (int n = 1; n <= kChannels; ++n) {
+      CMeasChan* chan = meas_.m_ChanList.GetAt(n);
+      chan->SetDataFilePath((dir_ + "/ch" + std::to_string(n) + ".dat").c_str());
+      chan->SetOnFlag(TRUE);
+    }
+    ok_ = meas_.StartStop() == 1 && meas_.m_nRunningChannels == kChannels;
+  }
+
+  ~Rig() {
+    meas_.Exit();
+    platform::UseRealClock();
+    if (!dir_.empty()) {
+      std::error_code ec;
+      std::filesystem::remove_all(dir_, ec);
+    }
+  }
+
+  bool ok() const { return ok_; }
+  CMeasure& meas() { return meas_; }
+
+  // Waits until the worker has carried every frame of the last cycle both ways.
+  bool Settle() {
+    CCanKvaserChannel* ch = meas_.m_pChannel;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+      bool txEmpty;
+      {
+        std::lock_guard<std::mutex> lock(g_csCanTx);
+        txEmpty = !ch->m_TxFifo.NotEmpty();
+      }
+      if (txEmpty && SentMinusReceived() == base_) return true;
+      if (std::chrono::steady_clock::now() > limit) return false;
+      std::this_thread::yield();
+    }
+  }
+
+  // Frames the module has sent (or holds back) less those the worker has read.
+  std::int64_t SentMinusReceived() {
+    SimModuleState st{};
+    sim_.getState(&st);
+    const CanChannelInfo& rec = meas_.m_Can.m_ChanInfo[meas_.m_pChannel->m_nChannel];
+    return static_cast<std::int64_t>(st.framesSent) + st.framesWaiting - rec.m_nRxCount.load() -
+           rec.m_nRxDropCount.load();
+  }
+
+  void Advance() {
+    platform::AdvanceClockMs(100);
+    sim_.advanceMs(100);
+  }
+
+  // The stand-in library keeps the frames written onto its bus for tests; it is no part of the program.
+  void DropWrittenLog() {
+    std::int32_t id;
+    std::uint8_t data[8];
+    std::uint32_t dlc;
+    std::uint32_t flags;
+    while (sim_.takeWritten(&id, data, &dlc, &flags) == canOK) {
+    }
+  }
+
+  std::uint32_t ModuleCounter() {
+    SimModuleState st{};
+    sim_.getState(&st);
+    return st.counter;
+  }
+
+ private:
+  template <typename Cond>
+  bool RunUntil(Cond cond) {
+    for (int i = 0; i < 3000; ++i) {
+      if (cond()) return true;
+      if (!Settle()) return false;
+      meas_.Cycle(1);
+      Advance();
+    }
+    return cond();
+  }
+
+  std::string dir_;
+  CMeasure meas_;
+  SimControls sim_;
+  std::int64_t base_ = 0;
+  bool ok_ = false;
+};
+
+void BM_Cycle(benchmark::State& state) {
+  Rig rig(1);  // a value set every second: the busiest the module gets
+  if (!rig.ok()) {
+    state.SkipWithError("controller could not be started");
+    return;
+  }
+  double total = 0;
+  double worst = 0;
+  std::int64_t cycles = 0;
+  for (auto _ : state) {
+    if (!rig.Settle()) {
+      state.SkipWithError("the worker carries no frames");
+      return;
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    rig.meas().Cycle(1);
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(s);
+    total += s;
+    if (s > worst) worst = s;
+    ++cycles;
+    rig.Advance();
+    if (cycles % 10000 == 0) rig.DropWrittenLog();
+  }
+  const double mean = cycles > 0 ? total / static_cast<double>(cycles) : 0;
+  state.counters["tick_percent"] = 100.0 * mean / kTickSeconds;
+  state.counters["worst_us"] = worst * 1e6;
+  if (100.0 * mean / kTickSeconds >= kMaxTickPercent) state.SkipWithError("a cycle takes 1% of its tick or more");
+}
+BENCHMARK(BM_Cycle)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+void BM_LongRun(benchmark::State& state) {
+  for (auto _ : state) {
+    Rig rig(10);
+    if (!rig.ok()) {
+      state.SkipWithError("controller could not be started");
+      return;
+    }
+    const std::int64_t cycles = g_longRunCycles;
+    const std::int64_t warmup = cycles / 20;
+    long rssStart = 0;
+    for (std::int64_t i = 0; i < cycles; ++i) {
+      if (i == warmup) rssStart = ResidentKb();
+      if (!rig.Settle()) {
+        state.SkipWithError("the worker carries no frames");
+        return;
+      }
+      rig.meas().Cycle(1);
+      rig.Advance();
+      if (i % 10000 == 0) rig.DropWrittenLog();
+    }
+    const long rssEnd = ResidentKb();
+    CMeasChan* chan = rig.meas().m_ChanList.GetAt(1);
+    state.counters["cycles"] = static_cast<double>(cycles);
+    state.counters["simulated_h"] = static_cast<double>(cycles) * kTickSeconds / 3600.0;
+    state.counters["records_ch1"] = static_cast<double>(chan->GetCountSinceStart());
+    state.counters["module_sets"] = static_cast<double>(rig.ModuleCounter() + 1);
+    state.counters["rss_start_kB"] = static_cast<double>(rssStart);
+    state.counters["rss_growth_kB"] = static_cast<double>(rssEnd - rssStart);
+    // Allocator noise is a few pages; a leak per cycle or per record is far more.
+    if (rssEnd - rssStart > 1024) state.SkipWithError("memory grows during the run");
+  }
+}
+BENCHMARK(BM_LongRun)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // --cycles=N sets the long run's length; the rest goes to the benchmark library.
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--cycles=", 9) == 0) {
+      g_longRunCycles = std::max<std::int64_t>(1, std::atoll(argv[i] + 9));
+    } else {
+      args.push_back(argv[i]);
+    }
+  }
+  int n = static_cast<int>(args.size());
+  benchmark::Initialize(&n, args.data());
+  if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,94 @@
+// Start and stop of the channels and of the module's measurement, and the
+// trigger that times the module's start.
+
+#include "measure/qorn_meas.h"
+#include "platform/clock.h"
+#include "tools_source/logfile.h"
+
+namespace {
+
+// Module inputs whose running state the inputs command carries.
+constexpr int kInputFlags = 4;
+
+struct TriggerEntry {
+  const char* text;
+  int mode;
+};
+
+constexpr TriggerEntry kTriggers[] = {
+    {"Sofort", TRIGGER_NOW},
+    {"Volle Sekunde", TRIGGER_SECOND},
+    {"Volle Minute", TRIGGER_MINUTE},
+};
+
+}  // namespace
+
+int CMeasure::StartStop() {
+  if (m_ChanList.GetCount() == 0) return REPORT(-1, nullptr);
+
+  m_nRunningChannels = 0;
+  const bool wasIdle = m_ChanList.CountRunning() == 0;
+  m_nRunningChannels = m_ChanList.StartStopChannels(m_nInterval);
+  m_bStatusChanged = 1;
+
+  if (m_nRunningChannels > 0) {
+    m_bMeasuring = 1;
+    BYTE inputs[1 + kInputFlags] = {kInputFlags};
+    for (int p = 1; p <= kInputFlags; ++p) {
+      const CMeasChan* pChan = m_ChanList.GetAt(p);
+      inputs[p] = pChan != nullptr && pChan->IsRunning() ? 1 : 0;
+    }
+    m_CmdSeq.Request(CMD_INPUTS, inputs);
+    // Further channels join a running measurement without a new start.
+    if (wasIdle) m_nTimeSyncState = 1;
+    return 1;
+  }
+
+  if (m_bMeasuring) {
+    m_nTimeSyncState = 10;
+    m_bMeasuring = 0;
+  }
+  return 2;
+}
+
+void CMeasure::TimeSyncStep() {
+  switch (m_nTimeSyncState) {
+    case 1: {
+      SYSTEMTIME now{};
+      GetSystemTime(&now);
+      bool fire = true;
+      // One cycle in every second falls into its first 100 ms, millisecond 0 included.
+      if (m_nTriggerMode == TRIGGER_SECOND) fire = now.wMilliseconds < 100;
+      if (m_nTriggerMode == TRIGGER_MINUTE) fire = now.wSecond == 0;
+      if (fire) m_nTimeSyncState = 2;
+      break;
+    }
+    case 2: {
+      const BYTE start[] = {1, CTRL_START};
+      m_CmdSeq.Request(CMD_CONTROL, start, &m_nTimeSyncTicket);
+      m_nTimeSyncState = 3;
+      break;
+    }
+    case 3:
+    case 11:
+      if (m_CmdSeq.GetRequestStatus(m_nTimeSyncTicket) != CMD_PENDING) m_nTimeSyncState = 0;
+      break;
+    case 10: {
+      const BYTE stop[] = {1, CTRL_STOP};
+      m_CmdSeq.Request(CMD_CONTROL, stop, &m_nTimeSyncTicket);
+      m_nTimeSyncState = 11;
+      break;
+    }
+    default: break;
+  }
+}
+
+int CMeasure::FillTriggerCombo(ITriggerCombo* pCombo) {
+  if (pCombo == nullptr) return 0;
+  pCombo->ResetContent();
+  for (const TriggerEntry& entry : kTriggers) {
+    const int index = pCombo->AddString(entry.text);
+    if (index >= 0) pCombo->SetItemData(index, static_cast<DWORD>(entry.mode));
+  }
+  return 0;
+}

@@ -1,0 +1,269 @@
+// A measurement end to end: configuration file, the CAN layer with its worker
+// thread, the stand-in library and its simulated module, the 100 ms cycle and
+// the data files. The program's clock and the module's clock both run by hand,
+// 100 ms per cycle; before each cycle the test waits until the worker has
+// carried every frame, so that the run follows simulated time only.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "can/canlibload.h"
+#include "can/can_sim_util.h"
+#include "canlib_sim/canlib_sim.h"
+#include "measure/chan_support.h"
+#include "measure/qorn_meas.h"
+#include "support/manual_clock.h"
+#include "support/temp_dir.h"
+#include "tools_source/logfile.h"
+
+namespace {
+
+struct Record {
+  DWORD time;
+  float value;
+};
+
+std::vector<Record> Records(const std::string& bytes) {
+  std::vector<Record> out;
+  for (size_t ofs = DATAFILE_HEADER_SIZE; ofs + DATAFILE_RECORD_SIZE <= bytes.size(); ofs += DATAFILE_RECORD_SIZE) {
+    Record r{};
+    std::memcpy(&r.time, bytes.data() + ofs, 4);
+    std::memcpy(&r.value, bytes.data() + ofs + 4, 4);
+    out.push_back(r);
+  }
+  return out;
+}
+
+DWORD U32At(const std::string& bytes, size_t ofs) {
+  DWORD v = 0;
+  if (ofs + 4 <= bytes.size()) std::memcpy(&v, bytes.data() + ofs, 4);
+  return v;
+}
+
+class EndToEnd : public ::testing::Test {
+ protected:
+  EndToEnd() : clock_(MakeUtc100ns(2022, 3, 5, 8, 7, 41, 250), "Europe/Berlin"), log_(dir_.file("KELVIX.LOG")) {
+    canSimReset();
+    canSimSetJournal(0);
+    canSimModuleUseManualClock(1);
+    SetCanlibFileName(nullptr);
+    g_LogFile.SetFileName(log_.c_str());
+  }
+  ~EndToEnd() override {
+    meas_.Exit();
+    meas_.CloseCan();
+    g_LogFile.SetFileName("");
+    canSimReset();
+  }
+
+  std::string WriteConfig(int interval, int channels, const char* iface = "") {
+    std::string s = std::string("[CAN]\r\nInterface=") + iface + "\r\nBaudrate=250kBaud\r\n[Measure]\r\n" +
+                    "Samplingrate[s]=" + std::to_string(interval) + "\r\nAverageCount=4\r\n";
+    for (int n = 1; n <= channels; ++n) {
+      s += "[Channel-" + std::to_string(n) + "]\r\nCode=" + std::to_string(100 + n) + "\r\nName=Kanal " +
+           std::to_string(n) + "\r\nUnit=\xB0" + "C\r\nPt100=100.0\r\n";
+    }
+    const std::string path = dir_.file("KELVIX.STP");
+    EXPECT_TRUE(WriteFileBytes(path, s));
+    return path;
+  }
+
+  // Every request of the last cycle has reached the module, and every frame
+  // it sent back waits in the channel's receive FIFO.
+  bool Settled() {
+    CCanKvaserChannel* ch = meas_.m_pChannel;
+    if (ch == nullptr) return true;
+    {
+      std::lock_guard<std::mutex> lock(g_csCanTx);
+      if (ch->m_TxFifo.NotEmpty()) return false;
+    }
+    SimModuleState st{};
+    canSimModuleGetState(&st);
+    const CanChannelInfo& rec = meas_.m_Can.m_ChanInfo[ch->m_nChannel];
+    return st.framesWaiting == 0 &&
+           st.framesSent == static_cast<std::uint32_t>(rec.m_nRxCount.load() + rec.m_nRxDropCount.load());
+  }
+
+  void Tick(int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!Settled()) {
+        ASSERT_LT(std::chrono::steady_clock::now(), limit) << "the worker carries no frames";
+        std::this_thread::yield();
+      }
+      meas_.Cycle(1);
+      platform::AdvanceClockMs(100);
+      canSimModuleAdvanceMs(100);
+    }
+  }
+
+  bool TickUntil(const std::function<bool()>& cond, int limit = 3000) {
+    for (int i = 0; i < limit && !HasFatalFailure(); ++i) {
+      if (cond()) return true;
+      Tick();
+    }
+    return cond();
+  }
+
+  SimModuleState Module() {
+    SimModuleState st{};
+    canSimModuleGetState(&st);
+    return st;
+  }
+
+  bool ConnectedAndRead() {
+    return meas_.m_bConnectionOk && meas_.GetMainState() == 1 && meas_.GetParamState() == 0 &&
+           !meas_.m_bParamDownload && !meas_.m_bReadEeprom && meas_.GetBlockReadState() == 0 &&
+           meas_.m_pEeprom->GetCheckResult(EEP_BLOCK_WORK) != EEP_CHECK_NONE;
+  }
+
+  TempDir dir_;
+  ManualClockScope clock_;
+  std::string log_;
+  CMeasure meas_;
+};
+
+TEST_F(EndToEnd, TwoMinutesOfFourChannels) {
+  const std::string dataDir = dir_.path();
+  ActiveUserScope user("OP", dataDir, "K&NO_&Y4&MO&DD.dat");
+  std::string msg;
+  ASSERT_EQ(meas_.Init(msg, WriteConfig(5, 6).c_str()), 1) << meas_.Take();
+  ASSERT_NE(meas_.m_pChannel, nullptr);
+  EXPECT_EQ(meas_.m_ChanList.GetCount(), 6);
+
+  // Connect, parameters, EEPROM image.
+  ASSERT_TRUE(TickUntil([&] { return ConnectedAndRead(); }));
+  EXPECT_EQ(meas_.m_strConnection, "Verbindung OK");
+  EXPECT_EQ(Module().interval, 5u);
+  EXPECT_EQ(Module().averages, 4u);
+  for (int n = 1; n <= 4; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(meas_.m_pEeprom->GetCheckResult(n), EEP_CHECK_OK);
+    std::vector<BYTE> block(200);
+    const int size = canSimModuleGetBlock(n, block.data(), static_cast<std::uint32_t>(block.size()));
+    WORD len = 0;
+    const BYTE* got = meas_.m_pEeprom->GetBlock(n, &len);
+    ASSERT_EQ(size, len);
+    EXPECT_EQ(std::vector<BYTE>(got, got + len), std::vector<BYTE>(block.begin(), block.begin() + size));
+  }
+
+  // Four channels for the active user, as the start/stop dialog leaves them.
+  for (int p = 1; p <= 4; ++p) meas_.m_ChanList.GetAt(p)->SetOn(1);
+  meas_.m_ChanList.BuildDataFilePaths();
+  ASSERT_EQ(meas_.StartStop(), 1);
+  EXPECT_EQ(meas_.m_nRunningChannels, 4);
+  EXPECT_EQ(meas_.IsMeasuring(), 1);
+
+  Tick(1200);  // two minutes
+  EXPECT_EQ(Module().measuring, 1);
+  EXPECT_EQ(Module().starts, 1u);
+
+  for (int p = 1; p <= 4; ++p) meas_.m_ChanList.GetAt(p)->SetOn(0);
+  ASSERT_EQ(meas_.StartStop(), 2);
+  ASSERT_TRUE(TickUntil([&] { return meas_.GetTimeSyncState() == 0 && !Module().measuring; }, 100));
+  EXPECT_EQ(meas_.Exit(), 1);
+  EXPECT_EQ(meas_.m_pChannel, nullptr);
+  EXPECT_EQ(canSimOpenHandles(), 0);
+
+  size_t count = 0;
+  for (int p = 1; p <= 4; ++p) {
+    SCOPED_TRACE(p);
+    const std::string path = dataDir + "/K" + std::to_string(p) + "_20220305.dat";
+    const std::string bytes = ReadFileBytes(path);
+    ASSERT_GE(bytes.size(), DATAFILE_HEADER_SIZE) << path;
+    EXPECT_EQ((bytes.size() - DATAFILE_HEADER_SIZE) % DATAFILE_RECORD_SIZE, 0u);
+    EXPECT_EQ(U32At(bytes, DATAFILE_OFS_INTERVAL), 5u);
+    EXPECT_NE(U32At(bytes, DATAFILE_OFS_STARTTIME) | U32At(bytes, DATAFILE_OFS_STARTTIME + 4), 0u);
+
+    // One record per measurement of the module, 5 s apart from 0 on.
+    const std::vector<Record> records = Records(bytes);
+    EXPECT_GE(records.size(), 23u);
+    EXPECT_LE(records.size(), 25u);
+    if (p == 1) count = records.size();
+    EXPECT_EQ(records.size(), count);
+    const double expected = 21.0 + 0.5 * (p - 1);
+    for (size_t i = 0; i < records.size(); ++i) {
+      EXPECT_EQ(records[i].time, 5 * i) << i;
+      EXPECT_NEAR(records[i].value, expected, 0.5) << i;
+    }
+  }
+  // Nothing went wrong on the way.
+  const std::string log = ReadFileBytes(log_);
+  EXPECT_EQ(log.find("Datei:"), std::string::npos) << log;
+}
+
+TEST_F(EndToEnd, ModuleFallsSilentWhileMeasuring) {
+  std::string msg;
+  ASSERT_EQ(meas_.Init(msg, WriteConfig(2, 2).c_str()), 1);
+  ASSERT_TRUE(TickUntil([&] { return ConnectedAndRead(); }));
+  CMeasChan* chan = meas_.m_ChanList.GetAt(1);
+  chan->SetDataFilePath(dir_.file("silent.dat").c_str());
+  chan->SetOnFlag(TRUE);
+  ASSERT_EQ(meas_.StartStop(), 1);
+  Tick(100);
+
+  canSimModuleSetSilent(1);
+  ASSERT_TRUE(TickUntil([&] { return !meas_.m_bConnectionOk; }, 100));
+  EXPECT_EQ(meas_.m_strConnection, "Keine Verbindung");
+  Tick(100);
+  canSimModuleSetSilent(0);
+  ASSERT_TRUE(TickUntil([&] { return meas_.m_bConnectionOk != 0; }, 100));
+  EXPECT_EQ(meas_.m_strConnection, "Verbindung OK");
+  Tick(100);
+  EXPECT_EQ(Module().commands[CMD_CONTROL], 4u);  // stop, interval, averages, start: nothing again
+
+  // Sets missed while silent leave a gap, but no record comes twice.
+  const std::vector<Record> records = Records(ReadFileBytes(dir_.file("silent.dat")));
+  ASSERT_GE(records.size(), 10u);
+  for (size_t i = 1; i < records.size(); ++i) EXPECT_GT(records[i].time, records[i - 1].time) << i;
+}
+
+TEST_F(EndToEnd, ChannelNotFoundThenOpenedLater) {
+  std::string msg;
+  EXPECT_EQ(meas_.Init(msg, WriteConfig(10, 1, "NoSuchChannel").c_str()), -2);
+  const std::string collected = meas_.Take();
+  EXPECT_NE(collected.find("Kanal NoSuchChannel nicht vorhanden"), std::string::npos) << collected;
+  EXPECT_EQ(meas_.m_pChannel, nullptr);
+  EXPECT_EQ(canSimOpenHandles(), 0);
+
+  // The identifications go nowhere until the CAN dialog opens the connection.
+  ASSERT_TRUE(TickUntil([&] { return meas_.m_strConnection == "Keine Verbindung"; }, 100));
+  meas_.m_strInterface = "";
+  EXPECT_EQ(meas_.OpenCan(), 1);
+  EXPECT_EQ(meas_.OpenCan(), 0);
+  ASSERT_TRUE(TickUntil([&] { return ConnectedAndRead(); }));
+  EXPECT_EQ(meas_.CloseCan(), 1);
+  EXPECT_EQ(meas_.CloseCan(), 0);
+  EXPECT_EQ(canSimOpenHandles(), 0);
+}
+
+TEST_F(EndToEnd, CloseWaitsForAWorkerThatDoesNotStop) {
+  std::string msg;
+  ASSERT_EQ(meas_.Init(msg, WriteConfig(10, 1).c_str()), 1);
+  canSimHang("canRead", 1);
+  const BYTE data[1] = {1};
+  canSimInject(555, data, 1, 0);  // wakes the worker into the hanging read
+  ASSERT_TRUE(cantest::WaitUntil([] { return canSimHungCalls() > 0; }));
+
+  // Released only once the CAN layer has given up waiting for it.
+  std::thread releaser([this] {
+    cantest::WaitUntil([this] { return meas_.m_Can.GetErrorLog().find("WaitForSingleObject") != std::string::npos; },
+                       30000);
+    canSimHang("canRead", 0);
+  });
+  EXPECT_EQ(meas_.CloseCan(), 1);
+  releaser.join();
+  EXPECT_EQ(meas_.m_pChannel, nullptr);
+  EXPECT_EQ(meas_.IsCanOpen(), 0);
+  EXPECT_EQ(canSimOpenHandles(), 0);
+  EXPECT_NE(ReadFileBytes(log_).find("(-3) - Datei: qorn_meas"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,617 @@
+// The controller's 100 ms cycle, driven call by call on the manual clock, with
+// a module that answers through a CAN channel object's FIFOs.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "can/canlibload.h"
+#include "fake_module.h"
+#include "measure/qorn_meas.h"
+#include "support/manual_clock.h"
+#include "support/temp_dir.h"
+#include "tools_source/logfile.h"
+
+namespace {
+
+struct Record {
+  DWORD time;
+  float value;
+};
+
+std::vector<Record> Records(const std::string& path) {
+  const std::string bytes = ReadFileBytes(path);
+  std::vector<Record> out;
+  for (size_t ofs = DATAFILE_HEADER_SIZE; ofs + DATAFILE_RECORD_SIZE <= bytes.size(); ofs += DATAFILE_RECORD_SIZE) {
+    Record r{};
+    std::memcpy(&r.time, bytes.data() + ofs, 4);
+    std::memcpy(&r.value, bytes.data() + ofs + 4, 4);
+    out.push_back(r);
+  }
+  return out;
+}
+
+std::string ConfigText(int interval, int channels) {
+  std::string s = "[CAN]\r\nInterface=\r\nBaudrate=125kBaud\r\n[Measure]\r\nSamplingrate[s]=" + std::to_string(interval) +
+                  "\r\nAverageCount=3\r\n";
+  for (int n = 1; n <= channels; ++n) {
+    s += "[Channel-" + std::to_string(n) + "]\r\nCode=" + std::to_string(n) + "\r\nName=K" + std::to_string(n) +
+         "\r\nPt100=100.0\r\n";
+  }
+  return s;
+}
+
+class CycleTest : public ::testing::Test {
+ protected:
+  CycleTest() : clock_(MakeUtc100ns(2022, 3, 5, 8, 7, 41, 250)), log_(dir_.file("KELVIX.LOG")) {
+    g_LogFile.SetFileName(log_.c_str());
+    // No CAN library in these tests: the module stands at a channel object of our own.
+    SetCanlibFileName("libkelvix_no_canlib_here.so");
+  }
+  ~CycleTest() override {
+    SetCanlibFileName(nullptr);
+    g_LogFile.SetFileName("");
+  }
+
+  std::string WriteConfig(int interval, int channels) {
+    const std::string path = dir_.file("KELVIX.STP");
+    EXPECT_TRUE(WriteFileBytes(path, ConfigText(interval, channels)));
+    return path;
+  }
+
+  void InitWithModule(int interval = 10, int channels = 4) {
+    std::string msg;
+    ASSERT_EQ(meas_.Init(msg, WriteConfig(interval, channels).c_str()), -1);  // the CAN library is missing
+    meas_.Take();
+    meas_.m_pChannel = &chan_;
+  }
+
+  void Tick(int n = 1, BYTE permission = 1) {
+    for (int i = 0; i < n; ++i) {
+      ++cycle_;
+      meas_.Cycle(permission);
+      platform::AdvanceClockMs(100);
+      module_.Serve(chan_, cycle_);
+    }
+  }
+
+  bool TickUntil(const std::function<bool()>& cond, int limit = 3000) {
+    for (int i = 0; i < limit; ++i) {
+      if (cond()) return true;
+      Tick();
+    }
+    return cond();
+  }
+
+  bool Idle() {
+    return meas_.GetMainState() == 1 && meas_.GetParamState() == 0 && meas_.GetBlockReadState() == 0 &&
+           !meas_.m_bParamDownload && !meas_.m_bReadEeprom && meas_.GetTimeSyncState() == 0;
+  }
+
+  void Connect() { ASSERT_TRUE(TickUntil([&] { return Idle(); })); }
+
+  // Right after a poll has ended: the sequencer is free for about ten cycles.
+  void QuietPoint() {
+    ASSERT_TRUE(TickUntil([&] { return meas_.GetPollState() != 1; }));
+    ASSERT_TRUE(TickUntil([&] {
+      return meas_.GetPollState() == 1 && !meas_.m_CmdSeq.IsBusy() && meas_.m_CmdSeq.GetQueuedCount() == 0;
+    }));
+  }
+
+  // Until the module has handed out its n-th value set and the cycle has taken it.
+  void WaitForSet(DWORD n) {
+    ASSERT_TRUE(TickUntil([&] { return module_.counter == n && module_.newData == 0; }));
+    Tick(2);
+  }
+
+  std::string DataFile(int position) const { return dir_.file("ch" + std::to_string(position) + ".dat"); }
+
+  // Switches the channels at these positions on (true) or off and applies it.
+  int Switch(std::initializer_list<int> positions, bool on) {
+    for (int p : positions) {
+      CMeasChan* chan = meas_.m_ChanList.GetAt(p);
+      if (on) {
+        chan->SetDataFilePath(DataFile(p).c_str());
+        chan->SetOverwriteOk(TRUE);
+      }
+      chan->SetOnFlag(on ? TRUE : FALSE);
+    }
+    return meas_.StartStop();
+  }
+
+  // Requests received after the given cycle, without the poll's identifications.
+  std::vector<std::string> NonPoll(int after = 0) const {
+    std::vector<std::string> out;
+    bool connected = false;
+    for (const auto& r : module_.received) {
+      const bool poll = r.text == "1" && connected;
+      if (r.text == "4:3") connected = true;
+      if (r.cycle > after && !poll) out.push_back(r.text);
+    }
+    return out;
+  }
+
+  TempDir dir_;
+  ManualClockScope clock_;
+  std::string log_;
+  CCanKvaserChannel chan_{nullptr};
+  CMeasure meas_;
+  FakeModule module_;
+  int cycle_ = 0;
+};
+
+// ---- Init, connection ----
+
+TEST_F(CycleTest, FailedInitNamesItsCause) {
+  struct Case {
+    const char* name;
+    const char* config;  // null: no file
+    int result;
+    const char* cause;  // in the collected text
+  };
+  const Case cases[] = {
+      {"missing file", nullptr, -2, "nicht gefunden"},
+      {"no interval", "[Measure]\r\n[Channel-1]\r\nCode=1\r\n", -2, "Samplingrate[s]"},
+      {"no channel", "[Measure]\r\nSamplingrate[s]=10\r\n", -2, "Messkan\xE4le"},
+      {"no CAN library", "", -1, "nicht geladen"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMeasure meas;
+    const std::string path = dir_.file(std::string(c.name) + ".STP");
+    if (c.config != nullptr) WriteFileBytes(path, *c.config ? c.config : ConfigText(10, 2));
+    std::string msg = "x";
+    EXPECT_EQ(meas.Init(msg, path.c_str()), c.result);
+    const std::string collected = meas.Take();
+    EXPECT_NE(collected.find(c.cause), std::string::npos) << collected;
+    if (c.result == -2) {
+      EXPECT_EQ(msg.rfind("Fehler bei Lesen der Hardware- und Messkanal- Parameter - Detail: ", 0), 0u) << msg;
+      EXPECT_NE(msg.find(c.cause), std::string::npos) << msg;
+      // Without a configuration the controller never connects.
+      std::vector<CanMsg> sent;
+      meas.SetSendSink([&](const CanMsg& m) { sent.push_back(m); });
+      for (int i = 0; i < 50; ++i) meas.Cycle(1);
+      EXPECT_TRUE(sent.empty());
+      EXPECT_EQ(meas.m_strConnection, "---");
+      EXPECT_EQ(meas.Exit(), 0);
+    } else {
+      EXPECT_EQ(meas.IsInitialized(), 1);
+      EXPECT_EQ(meas.IsCanOpen(), 0);
+    }
+  }
+  EXPECT_NE(ReadFileBytes(log_).find("qorn_meas"), std::string::npos);
+}
+
+TEST_F(CycleTest, WithoutCanLibraryTheIdentificationTimesOut) {
+  std::string msg;
+  ASSERT_EQ(meas_.Init(msg, WriteConfig(10, 2).c_str()), -1);
+  std::vector<int> identCycles;
+  int cycle = 0;
+  meas_.SetSendSink([&](const CanMsg& m) {
+    if (m.data[0] == CMD_IDENT) identCycles.push_back(cycle);
+  });
+  for (cycle = 1; cycle <= 50 && meas_.m_strConnection == "---"; ++cycle) {
+    meas_.Cycle(1);
+    platform::AdvanceClockMs(100);
+  }
+  ASSERT_FALSE(identCycles.empty());
+  EXPECT_EQ(identCycles[0], 3);
+  EXPECT_EQ(meas_.m_strConnection, "Keine Verbindung");
+  EXPECT_EQ(meas_.m_bConnectionOk, 0);
+  EXPECT_EQ(meas_.m_bStatusChanged, 1);
+  EXPECT_GE(cycle - 3, 30);
+  EXPECT_LE(cycle - 3, 42);
+
+  // A second Init is refused; the message is appended.
+  msg = "A ";
+  EXPECT_EQ(meas_.Init(msg, WriteConfig(10, 2).c_str()), -1);
+  EXPECT_EQ(msg, "A Messung wurde bereits initialisiert!");
+  // The CAN connection was closed again by the failed open.
+  EXPECT_EQ(meas_.CloseCan(), 0);
+  EXPECT_EQ(meas_.Exit(), 0);
+  EXPECT_EQ(meas_.Exit(), 0);
+}
+
+TEST_F(CycleTest, ConnectTimeline) {
+  InitWithModule(10);
+  Connect();
+  EXPECT_EQ(module_.CycleOf("1"), 3);
+  EXPECT_EQ(meas_.m_strConnection, "Verbindung OK");
+  EXPECT_EQ(meas_.m_bConnectionOk, 1);
+  EXPECT_EQ(meas_.m_bStatusChanged, 1);
+  const std::vector<std::string> expected = {"1",        "4:3",    "4:5:10",   "4:7:3",  "13:1:1:1", "13:3:1",
+                                             "13:1:1:2", "13:3:1", "13:1:1:4", "13:3:1", "13:1:1:3", "13:3:1"};
+  EXPECT_EQ(NonPoll(), expected);
+  EXPECT_EQ(module_.interval, 10);
+  for (int n = 1; n <= 4; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(meas_.m_pEeprom->GetCheckResult(n), EEP_CHECK_OK);
+    WORD len = 0;
+    const BYTE* block = meas_.m_pEeprom->GetBlock(n, &len);
+    EXPECT_EQ(std::vector<BYTE>(block, block + len), module_.blocks[n]);
+  }
+
+  // Idle: an identification every 13 cycles, and nothing else.
+  const size_t before = module_.received.size();
+  Tick(60);
+  std::vector<int> polls;
+  for (size_t i = before; i < module_.received.size(); ++i) {
+    EXPECT_EQ(module_.received[i].text, "1");
+    polls.push_back(module_.received[i].cycle);
+  }
+  ASSERT_GE(polls.size(), 4u);
+  for (size_t i = 1; i < polls.size(); ++i) EXPECT_EQ(polls[i] - polls[i - 1], 13);
+}
+
+TEST_F(CycleTest, ConnectWaitsForPermission) {
+  InitWithModule();
+  Tick(20, 0);
+  EXPECT_TRUE(module_.received.empty());
+  Tick(3, 1);
+  EXPECT_EQ(module_.Texts(), std::vector<std::string>{"1"});
+}
+
+TEST_F(CycleTest, SilentModule) {
+  InitWithModule();
+  module_.silent = true;
+  Tick(200);  // 20 s
+  EXPECT_EQ(meas_.m_strConnection, "Keine Verbindung");
+  EXPECT_EQ(meas_.GetMainState(), 0);
+  EXPECT_GE(module_.Count("1"), 3);  // asked again after each time-out
+  EXPECT_EQ(module_.Count("4:3"), 0);
+
+  module_.silent = false;
+  Connect();
+  EXPECT_EQ(meas_.m_strConnection, "Verbindung OK");
+
+  // Falling silent once connected: told once, polled on, and back without a new stop or download.
+  meas_.m_bStatusChanged = 0;
+  module_.silent = true;
+  ASSERT_TRUE(TickUntil([&] { return meas_.m_bStatusChanged; }, 100));
+  EXPECT_EQ(meas_.m_strConnection, "Keine Verbindung");
+  EXPECT_EQ(meas_.m_bConnectionOk, 0);
+  meas_.m_bStatusChanged = 0;
+  const int identsBefore = module_.Count("1");
+  Tick(200);
+  EXPECT_EQ(meas_.m_bStatusChanged, 0);
+  EXPECT_GE(module_.Count("1") - identsBefore, 3);
+
+  module_.silent = false;
+  ASSERT_TRUE(TickUntil([&] { return meas_.m_bStatusChanged; }, 100));
+  EXPECT_EQ(meas_.m_strConnection, "Verbindung OK");
+  EXPECT_EQ(meas_.m_bConnectionOk, 1);
+  Tick(50);
+  EXPECT_EQ(module_.Count("4:3"), 1);
+  EXPECT_EQ(module_.Count("4:5:10"), 1);
+}
+
+TEST_F(CycleTest, TenFramesPerCycle) {
+  InitWithModule();
+  for (int i = 0; i < 12; ++i) {
+    CanMsg m{};
+    m.id = CANID_VALUE;
+    m.dlc = 4;
+    chan_.m_RxFifo.Push(&m);
+  }
+  meas_.Cycle(0);
+  int left = 0;
+  CanMsg m{};
+  while (chan_.m_RxFifo.Pop(&m)) ++left;
+  EXPECT_EQ(left, 2);
+}
+
+// ---- Parameter download and EEPROM read ----
+
+TEST_F(CycleTest, ParameterDownload) {
+  InitWithModule();
+  Connect();
+
+  // The low byte of the interval; the download is followed by a new EEPROM read.
+  meas_.m_nInterval = 300;
+  meas_.m_nAverageCount = 9;
+  int from = cycle_;
+  meas_.m_bParamDownload = 1;
+  Connect();
+  EXPECT_EQ(NonPoll(from), (std::vector<std::string>{"4:5:44", "4:7:9", "13:1:1:1", "13:3:1", "13:1:1:2", "13:3:1",
+                                                     "13:1:1:4", "13:3:1", "13:1:1:3", "13:3:1"}));
+
+  // Raised while a download runs: a second one follows it.
+  from = cycle_;
+  meas_.m_bParamDownload = 1;
+  Tick(2);
+  ASSERT_EQ(meas_.GetParamState(), 2);
+  meas_.m_bParamDownload = 1;
+  Connect();
+  EXPECT_EQ(module_.Count("4:5:44") - 1, 2);
+
+  // Interval unanswered: no average count and no EEPROM read.
+  module_.ignore = {"4:5"};
+  from = cycle_;
+  meas_.m_bParamDownload = 1;
+  Connect();
+  EXPECT_EQ(NonPoll(from), std::vector<std::string>{"4:5:44"});
+
+  // Average count unanswered: no EEPROM read.
+  module_.ignore = {"4:7"};
+  from = cycle_;
+  meas_.m_bParamDownload = 1;
+  Connect();
+  EXPECT_EQ(NonPoll(from), (std::vector<std::string>{"4:5:44", "4:7:9"}));
+}
+
+TEST_F(CycleTest, StartDuringDownloadSettlesOnlyItsOwnRequest) {
+  InitWithModule();
+  Connect();
+  QuietPoint();
+  // The interval goes unanswered; the start (the same command code) queued
+  // behind it is answered, and must not count for the interval.
+  module_.ignore = {"4:5"};
+  const int from = cycle_;
+  meas_.m_bParamDownload = 1;
+  ASSERT_TRUE(TickUntil([&] { return meas_.GetParamState() == 2; }));
+  ASSERT_EQ(Switch({1}, true), 1);
+  Connect();
+  EXPECT_EQ(NonPoll(from), (std::vector<std::string>{"4:5:10", "12:1:0:0:0", "4:1"}));
+}
+
+TEST_F(CycleTest, EepromBadCheckValueAndMissingEndMarker) {
+  FakeModule::SetCrc(module_.blocks[2], false);
+  module_.noEndMarker = {4};
+  InitWithModule();
+  ASSERT_TRUE(TickUntil([&] { return module_.Count("13:1:1:4") == 1 && module_.Count("13:3:1") == 3; }));
+  const int asked = module_.CycleOf("13:3:1", module_.CycleOf("13:1:1:4"));
+
+  // The read waits for the end marker, for a while.
+  ASSERT_TRUE(TickUntil([&] { return cycle_ >= asked + 95; }));
+  EXPECT_EQ(meas_.GetBlockReadState(), 6);
+  // Then it gives up, says so and goes idle; block 3 is not asked for.
+  ASSERT_TRUE(TickUntil([&] { return meas_.GetBlockReadState() == 0; }, 30));
+  EXPECT_EQ(module_.Count("13:1:1:3"), 0);
+  EXPECT_FALSE(meas_.IsBlockRunning());
+  EXPECT_EQ(meas_.m_pEeprom->GetCheckResult(1), EEP_CHECK_OK);
+  EXPECT_EQ(meas_.m_pEeprom->GetCheckResult(2), EEP_CHECK_FAILED);
+  EXPECT_EQ(meas_.m_pEeprom->GetCheckResult(4), EEP_CHECK_NONE);
+  const std::string log = ReadFileBytes(log_);
+  EXPECT_NE(log.find("EEPROM Block 2: Checksumme falsch"), std::string::npos) << log;
+  EXPECT_NE(log.find("EEPROM Block 4: keine Daten seit 10 s - Lesen abgebrochen (-8)"), std::string::npos) << log;
+
+  // A later read ("Neu lesen") runs through.
+  module_.noEndMarker.clear();
+  FakeModule::SetCrc(module_.blocks[2], true);
+  const int from = cycle_;
+  meas_.m_bReadEeprom = 1;
+  Connect();
+  EXPECT_EQ(NonPoll(from), (std::vector<std::string>{"13:1:1:1", "13:3:1", "13:1:1:2", "13:3:1", "13:1:1:4",
+                                                     "13:3:1", "13:1:1:3", "13:3:1"}));
+  for (int n = 1; n <= 4; ++n) EXPECT_EQ(meas_.m_pEeprom->GetCheckResult(n), EEP_CHECK_OK) << n;
+}
+
+TEST_F(CycleTest, SilentModuleDuringBlockReadGivesUp) {
+  InitWithModule();
+  ASSERT_TRUE(TickUntil([&] { return meas_.GetBlockReadState() == 2; }));
+  module_.silent = true;
+  // The block requests time out, then ten seconds without a block frame.
+  ASSERT_TRUE(TickUntil([&] { return meas_.GetBlockReadState() == 0; }, 250));
+  EXPECT_NE(ReadFileBytes(log_).find("EEPROM Block 1: keine Daten"), std::string::npos);
+}
+
+// ---- Polling, fetching and the records ----
+
+TEST_F(CycleTest, ValuesReachTheRunningChannelsByPosition) {
+  InitWithModule(10, 7);
+  module_.measured[5] = module_.measured[6] = true;
+  Connect();
+  QuietPoint();
+  ASSERT_EQ(Switch({1, 2, 7}, true), 1);
+  EXPECT_EQ(meas_.m_nRunningChannels, 3);
+  meas_.m_bStartTimeWritten = 0;
+  meas_.m_bNewValues = 0;
+
+  // Three sets; the second without input 2.
+  WaitForSet(1);
+  EXPECT_EQ(meas_.m_bStartTimeWritten, 1);
+  EXPECT_EQ(meas_.m_bNewValues, 1);
+  EXPECT_STRNE(meas_.m_ChanList.GetAt(1)->GetStartTimeText(), "");
+  meas_.m_bStartTimeWritten = 0;
+  module_.measured[2] = false;
+  WaitForSet(2);
+  module_.measured[2] = true;
+  WaitForSet(3);
+  EXPECT_EQ(meas_.m_bStartTimeWritten, 0);  // only at a channel's first value
+
+  const std::vector<Record> r1 = Records(DataFile(1));
+  const std::vector<Record> r2 = Records(DataFile(2));
+  ASSERT_EQ(r1.size(), 3u);
+  ASSERT_EQ(r2.size(), 2u);
+  EXPECT_EQ(r1[0].time, 10u);
+  EXPECT_EQ(r1[1].time, 20u);
+  EXPECT_EQ(r1[2].time, 30u);
+  EXPECT_EQ(r2[0].time, 10u);
+  EXPECT_EQ(r2[1].time, 30u);
+  EXPECT_NEAR(r1[0].value, 22.6, 0.2);  // 108.79 ohm
+  EXPECT_NEAR(meas_.m_ChanList.GetAt(2)->GetTemp(), 25.2, 0.2);  // 109.79 ohm
+  // Position 7 has no module input.
+  EXPECT_TRUE(Records(DataFile(7)).empty());
+  EXPECT_EQ(ReadFileBytes(DataFile(7)).size(), DATAFILE_HEADER_SIZE);
+  EXPECT_FALSE(meas_.m_ChanList.GetAt(7)->HasValues());
+  EXPECT_EQ(meas_.m_ChanList.GetAt(1)->GetCountSinceStart(), 3u);
+}
+
+TEST_F(CycleTest, FetchWithoutNewSetWritesNothing) {
+  InitWithModule(10, 2);
+  Connect();
+  QuietPoint();
+  ASSERT_EQ(Switch({1}, true), 1);
+  WaitForSet(1);
+  ASSERT_EQ(Records(DataFile(1)).size(), 1u);
+
+  // A fetch that times out, and one answered without a value set.
+  module_.ignore = {"7"};
+  ASSERT_TRUE(TickUntil([&] { return module_.Count("7:3") >= 3; }));
+  Tick(45);
+  module_.ignore.clear();
+  module_.fetchWithoutHeader = true;
+  const int fetches = module_.Count("7:3");
+  ASSERT_TRUE(TickUntil([&] { return module_.Count("7:3") > fetches; }));
+  Tick(3);
+  EXPECT_EQ(Records(DataFile(1)).size(), 1u);
+
+  // The next set is written once.
+  module_.fetchWithoutHeader = false;
+  const int before = module_.Count("7:3");
+  ASSERT_TRUE(TickUntil([&] { return module_.Count("7:3") > before; }));
+  Tick(3);
+  const std::vector<Record> r = Records(DataFile(1));
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].time, 10u);
+  EXPECT_EQ(r[1].time, module_.counter * 10);
+}
+
+// ---- Start and stop ----
+
+TEST_F(CycleTest, StartStopCommands) {
+  InitWithModule(10, 5);
+  Connect();
+
+  // Channels 1 and 3 from idle: inputs at once, the start two cycles later.
+  QuietPoint();
+  meas_.m_bStatusChanged = 0;
+  int from = cycle_;
+  EXPECT_EQ(Switch({1, 3}, true), 1);
+  EXPECT_EQ(meas_.m_nRunningChannels, 2);
+  EXPECT_EQ(meas_.IsMeasuring(), 1);
+  EXPECT_EQ(meas_.m_bStatusChanged, 1);
+  Tick(4);
+  EXPECT_EQ(module_.CycleOf("12:1:0:1:0", from), from + 1);
+  EXPECT_EQ(module_.CycleOf("4:1", from), from + 3);
+
+  // Channel 2 joins: new inputs, no new start.
+  QuietPoint();
+  from = cycle_;
+  EXPECT_EQ(Switch({2}, true), 1);
+  Tick(5);
+  EXPECT_EQ(NonPoll(from), std::vector<std::string>{"12:1:1:1:0"});
+
+  // Some off: new inputs only.
+  QuietPoint();
+  from = cycle_;
+  EXPECT_EQ(Switch({1, 2}, false), 1);
+  Tick(5);
+  EXPECT_EQ(NonPoll(from), std::vector<std::string>{"12:0:0:1:0"});
+
+  // The last one off: the stop, no inputs.
+  QuietPoint();
+  from = cycle_;
+  EXPECT_EQ(Switch({3}, false), 2);
+  EXPECT_EQ(meas_.IsMeasuring(), 0);
+  EXPECT_EQ(meas_.m_nRunningChannels, 0);
+  Tick(5);
+  EXPECT_EQ(NonPoll(from), std::vector<std::string>{"4:3"});
+
+  // Nothing running and nothing switched: no command.
+  from = cycle_;
+  EXPECT_EQ(meas_.StartStop(), 2);
+  Tick(5);
+  EXPECT_TRUE(NonPoll(from).empty());
+
+  // Only position 5: all four input flags 0, and the start.
+  QuietPoint();
+  from = cycle_;
+  EXPECT_EQ(Switch({5}, true), 1);
+  Tick(5);
+  EXPECT_EQ(NonPoll(from), (std::vector<std::string>{"12:0:0:0:0", "4:1"}));
+
+  // No channels: refused, no status change.
+  CMeasure empty;
+  EXPECT_EQ(empty.StartStop(), -1);
+  EXPECT_EQ(empty.m_bStatusChanged, 0);
+}
+
+TEST_F(CycleTest, StartBeforeConnectingWaitsForTheConnection) {
+  InitWithModule();
+  ASSERT_EQ(Switch({1}, true), 1);
+  Connect();
+  const std::vector<std::string> texts = NonPoll();
+  ASSERT_GE(texts.size(), 4u);
+  // The inputs were queued first; the start follows once connected.
+  EXPECT_EQ(texts[0], "12:1:0:0:0");
+  EXPECT_EQ(module_.Count("4:1"), 1);
+  EXPECT_GT(module_.CycleOf("4:1"), module_.CycleOf("4:3"));
+}
+
+TEST_F(CycleTest, TriggerModes) {
+  struct Case {
+    int mode;
+    int second;
+    int ms;
+    int fireCycle;  // the cycle (from 1) at which the wait ends
+  };
+  const Case cases[] = {
+      {TRIGGER_NOW, 17, 450, 1},     {TRIGGER_SECOND, 17, 0, 1},    {TRIGGER_SECOND, 17, 50, 1},
+      {TRIGGER_SECOND, 17, 99, 1},   {TRIGGER_SECOND, 17, 100, 10}, {TRIGGER_SECOND, 17, 150, 10},
+      {TRIGGER_MINUTE, 30, 0, 301},  {TRIGGER_MINUTE, 59, 950, 2},  {TRIGGER_MINUTE, 0, 0, 1},
+      {TRIGGER_MINUTE, 0, 999, 1},
+  };
+  InitWithModule(10, 2);
+  Connect();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " at " << c.second << "." << c.ms);
+    QuietPoint();
+    meas_.m_nTriggerMode = c.mode;
+    platform::SetManualUtc(MakeUtc100ns(2022, 3, 5, 12, c.second == 0 ? 1 : 0, c.second, c.ms));
+    const int from = cycle_;
+    ASSERT_EQ(Switch({1}, true), 1);
+    int fired = 0;
+    for (int i = 1; i <= 400 && fired == 0; ++i) {
+      Tick();
+      if (meas_.GetTimeSyncState() >= 2) fired = i;
+    }
+    EXPECT_EQ(fired, c.fireCycle);
+    Connect();
+    // The start is queued in the cycle after the wait ended.
+    EXPECT_GE(module_.CycleOf("4:1", from), from + c.fireCycle + 2);
+    EXPECT_LE(module_.CycleOf("4:1", from), from + c.fireCycle + 3);
+    ASSERT_EQ(Switch({1}, false), 2);
+    Connect();
+  }
+}
+
+TEST_F(CycleTest, StopWhileTheStartWaitsReplacesIt) {
+  InitWithModule(10, 2);
+  Connect();
+  meas_.m_nTriggerMode = TRIGGER_MINUTE;
+  platform::SetManualUtc(MakeUtc100ns(2022, 3, 5, 12, 0, 10));
+  ASSERT_EQ(Switch({1}, true), 1);
+  Tick(5);
+  EXPECT_EQ(meas_.GetTimeSyncState(), 1);
+  ASSERT_EQ(Switch({1}, false), 2);
+  Connect();
+  EXPECT_EQ(module_.Count("4:1"), 0);
+  EXPECT_EQ(module_.Count("4:3"), 2);  // the connect's and this one
+}
+
+struct FakeCombo : ITriggerCombo {
+  void ResetContent() override { items.clear(); }
+  int AddString(const char* text) override {
+    items.push_back({text, 99});
+    return static_cast<int>(items.size()) - 1;
+  }
+  void SetItemData(int index, DWORD data) override { items[static_cast<size_t>(index)].second = data; }
+  std::vector<std::pair<std::string, DWORD>> items = {{"old", 7}};
+};
+
+TEST(TriggerCombo, ThreeEntries) {
+  CMeasure meas;
+  FakeCombo combo;
+  EXPECT_EQ(meas.FillTriggerCombo(&combo), 0);
+  const std::vector<std::pair<std::string, DWORD>> expected = {
+      {"Sofort", 0}, {"Volle Sekunde", 1}, {"Volle Minute", 2}};
+  EXPECT_EQ(combo.items, expected);
+  EXPECT_EQ(meas.FillTriggerCombo(nullptr), 0);
+  EXPECT_EQ(meas.m_nTriggerMode, TRIGGER_NOW);
+}
+
+}  // namespace

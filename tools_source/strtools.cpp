@@ -1,0 +1,62 @@
+#include "tools_source/strtools.h"
+
+#include <charconv>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+std::string StrFormat(const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  va_list again;
+  va_copy(again, args);
+  const int n = std::vsnprintf(nullptr, 0, fmt, args);
+  va_end(args);
+  std::string out;
+  if (n > 0) {
+    out.resize(static_cast<size_t>(n) + 1);
+    std::vsnprintf(out.data(), out.size(), fmt, again);
+    out.resize(static_cast<size_t>(n));
+  }
+  va_end(again);
+  return out;
+}
+
+namespace {
+
+const char* SkipBlanksAndPlus(const char* text) {
+  while (*text == ' ' || *text == '\t') ++text;
+  if (*text == '+') ++text;
+  return text;
+}
+
+}  // namespace
+
+double LeadingNumber(const char* text) {
+  if (text == nullptr) return 0.0;
+  text = SkipBlanksAndPlus(text);
+  double value = 0.0;
+  const auto result = std::from_chars(text, text + std::strlen(text), value, std::chars_format::general);
+  return result.ec == std::errc() ? value : 0.0;
+}
+
+int LeadingInt(const char* text) {
+  if (text == nullptr) return 0;
+  text = SkipBlanksAndPlus(text);
+  int value = 0;
+  const auto result = std::from_chars(text, text + std::strlen(text), value);
+  return result.ec == std::errc() ? value : 0;
+}
+
+std::string FixedText(double value, int decimals) {
+  char buf[400];  // the longest double in fixed notation with its decimals fits
+  const auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+  if (result.ec != std::errc()) return std::string();
+  return std::string(buf, result.ptr);
+}
+
+std::string IntText(long long value) {
+  char buf[24];
+  const auto result = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, result.ptr);
+}
