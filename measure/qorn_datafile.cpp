@@ -161,6 +161,17 @@ int CauseFromErrno(int err, bool bCreate) {
   }
 }
 
+// The six calendar fields of a stored start time, each 32-bit.
+void ReadStartFields(const BYTE* p, DataFileStart* start) {
+  ByteReader f(p);
+  start->nYear = f.U32();
+  start->nMonth = f.U32();
+  start->nDay = f.U32();
+  start->nHour = f.U32();
+  start->nMinute = f.U32();
+  start->nSecond = f.U32();
+}
+
 }  // namespace
 
 CDataFile::CDataFile() : m_bOpen(0), m_nOpenCause(0), m_nOpenOsError(0), m_fd(-1) { Init(); }
@@ -536,13 +547,7 @@ int CDataFile::ReadBody() {
       AfxMessageBox("Fehler ReadHeader V4/2");
       return REPORT(-1, nullptr);
     }
-    ByteReader f(buf);
-    m_Start.nYear = f.U32();
-    m_Start.nMonth = f.U32();
-    m_Start.nDay = f.U32();
-    m_Start.nHour = f.U32();
-    m_Start.nMinute = f.U32();
-    m_Start.nSecond = f.U32();
+    ReadStartFields(buf, &m_Start);
     m_Start.nTenths = 0;
   } else if (m_wVersion == 5) {
     if (!ReadAll(buf, 4)) {
@@ -569,14 +574,8 @@ int CDataFile::ReadBody() {
       AfxMessageBox("Fehler ReadHeader V6/2");
       return REPORT(-1, nullptr);
     }
-    ByteReader f(buf);
-    m_Start.nYear = f.U32();
-    m_Start.nMonth = f.U32();
-    m_Start.nDay = f.U32();
-    m_Start.nHour = f.U32();
-    m_Start.nMinute = f.U32();
-    m_Start.nSecond = f.U32();
-    m_Start.nTenths = f.U32();
+    ReadStartFields(buf, &m_Start);
+    m_Start.nTenths = ByteReader(buf + 24).U32();
   }
 
   if (!ReadAll(buf, 4)) {
