@@ -1,0 +1,29 @@
+#include "app/programsettings.h"
+
+#include <unistd.h>
+
+#include <climits>
+
+#include "platform/ini.h"
+#include "settings/user.h"
+
+std::string ProgramSettingsPath() {
+  char exe[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return "kelvix.ini";
+  std::string path(exe, static_cast<size_t>(n));
+  path.erase(path.find_last_of('/') + 1);
+  return path + "kelvix.ini";
+}
+
+ProgramSettings LoadProgramSettings(const std::string& path) {
+  ProgramSettings settings;
+  char buf[64];
+  GetPrivateProfileStringA("Admin", "DefaultPassword", "", buf, sizeof buf, path.c_str());
+  settings.defaultAdminPassword = buf;
+  return settings;
+}
+
+void ApplyProgramSettings(const ProgramSettings& settings) {
+  g_UserList.SetDefaultPassword(settings.defaultAdminPassword.c_str());
+}
