@@ -282,12 +282,16 @@ UINT KvaserCanThread(void* pParam) {
     Trace("CAN Thread Fehler");
   } else {
     CCanKvaser& parent = *ch->m_pCanKvaser;
+    // Counters and the reason of an earlier ending belong to this run.
     rec->m_nRxCount = 0;
     rec->m_nErrCount = 0;
+    rec->m_nRxDropCount = 0;
+    ch->m_nThreadError = 0;
     rec->m_bThreadRunning = 1;
     const int handle = ch->GetHandle();
-    parent.AddInfo(CanFormat("Kvaser Treiber Thread - %s - ON Bus", rec->m_szName));
-    Trace("Kvaser Treiber Thread - ON Bus");
+    const std::string onBus = CanFormat("Kvaser Treiber Thread - %s - ON Bus", rec->m_szName);
+    parent.AddInfo(onBus);
+    Trace(onBus.c_str());
 
     // Waited on in this order: stop, the library's receive event, transmit.
     HANDLE events[3];
@@ -329,8 +333,9 @@ UINT KvaserCanThread(void* pParam) {
       }
     }
 
-    parent.AddInfo(CanFormat("Kvaser Treiber Thread - %s - OFF Bus", rec->m_szName));
-    Trace("Kvaser Treiber Thread - OFF Bus");
+    const std::string offBus = CanFormat("Kvaser Treiber Thread - %s - OFF Bus", rec->m_szName);
+    parent.AddInfo(offBus);
+    Trace(offBus.c_str());
   }
   Trace("Kvaser CAN Thread beendet");
   if (rec != nullptr) rec->m_bThreadRunning = 0;

@@ -269,11 +269,11 @@ void CDataFile::SetDefaultParams() {
   m_ChannelPara.dParam[3] = 100.0;
 }
 
+// The source may be the field itself (a table writing a cell's own text back).
 void CDataFile::CopyField(char* dst, int size, LPCSTR src) {
-  std::memset(dst, 0, static_cast<size_t>(size));
-  if (src == nullptr) return;
-  const size_t n = strnlen(src, static_cast<size_t>(size - 1));
-  std::memcpy(dst, src, n);
+  const size_t n = src != nullptr ? strnlen(src, static_cast<size_t>(size - 1)) : 0;
+  if (n > 0) std::memmove(dst, src, n);
+  std::memset(dst + n, 0, static_cast<size_t>(size) - n);
 }
 
 void CDataFile::SetName(LPCSTR text) {

@@ -1,7 +1,5 @@
 #include "measure/qorn_measchanlist.h"
 
-#include <strings.h>
-
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +17,30 @@ std::string FormatPath(const char* fmt, LPCSTR path) {
   std::snprintf(out.data(), out.size(), fmt, path);
   out.resize(static_cast<size_t>(n > 0 ? n : 0));
   return out;
+}
+
+// Case folding of Windows-1252 letters, the same whatever locale the desktop
+// has set (strcasecmp follows LC_CTYPE).
+unsigned char FoldCase(unsigned char c) {
+  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 0x20);
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 0x20);
+  switch (c) {
+    case 0x8A:
+    case 0x8C:
+    case 0x8E:
+      return static_cast<unsigned char>(c + 0x10);
+    case 0x9F:
+      return 0xFF;
+    default:
+      return c;
+  }
+}
+
+bool SamePathNoCase(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    if (FoldCase(static_cast<unsigned char>(*a)) != FoldCase(static_cast<unsigned char>(*b))) return false;
+    if (*a == '\0') return true;
+  }
 }
 
 const char kMsgDuplicate[] = "Datenfile <%s> mehrfach in Liste vorhanden - Bitte korrigieren!";
@@ -212,7 +234,7 @@ int CMeasChanList::FindDataFile(LPCSTR path, int skipPosition) const {
   if (*path == 0) return 0;
   for (int p = 1; p <= GetCount(); ++p) {
     if (p == skipPosition) continue;
-    if (strcasecmp(path, GetAt(p)->GetDataFilePath()) == 0) return p;
+    if (SamePathNoCase(path, GetAt(p)->GetDataFilePath())) return p;
   }
   return 0;
 }

@@ -202,6 +202,10 @@ bool ReplaceFile(const char* file, const std::string& bytes) {
   struct stat old {};
   const bool hasOld = stat(target.c_str(), &old) == 0;
   if (hasOld && !S_ISREG(old.st_mode)) return false;
+  // The rename below needs only the folder's rights: a file that may not be
+  // written, or that nobody may write (the read-only attribute), is refused
+  // here, as the profile functions refuse it.
+  if (hasOld && ((old.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0)) return false;
 
   std::string temp;
   int fd = -1;

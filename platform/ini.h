@@ -30,5 +30,6 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, int def, LPCSTR file);
 
 // Writes one key (see above); TRUE when the file was written (or nothing was
 // there to delete). FALSE for a null section, a line break in any argument, a
-// "=" in the key, a missing folder and any read or write error.
+// "=" in the key, a missing folder, a file that may not be written and any
+// read or write error.
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);

@@ -13,7 +13,7 @@ namespace {
 // Fixed text fields keep size - 1 characters and are NUL-filled behind them.
 void CopyText(char* dst, size_t size, LPCSTR src) {
   size_t n = strnlen(src, size - 1);
-  std::memcpy(dst, src, n);
+  std::memmove(dst, src, n);  // the source may be the field itself
   std::memset(dst + n, 0, size - n);
 }
 

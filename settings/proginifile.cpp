@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -17,7 +18,7 @@ namespace {
 // Fixed text fields keep size - 1 characters and are NUL-filled behind them.
 void CopyText(char* dst, size_t size, LPCSTR src) {
   size_t n = strnlen(src, size - 1);
-  std::memcpy(dst, src, n);
+  std::memmove(dst, src, n);  // the source may be the field itself
   std::memset(dst + n, 0, size - n);
 }
 
@@ -94,6 +95,24 @@ int CProgIniFile::CheckFile(LPCSTR path) {
 int CProgIniFile::SaveOptions(LPCSTR path) {
   if (path == nullptr || path[0] == '\0') return REPORT(-1, "Path Not Set");
 
+  // A link stays a link: the file it names is replaced.
+  std::string target = path;
+  struct stat st;
+  if (::lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* real = ::realpath(path, nullptr)) {
+      target = real;
+      std::free(real);
+    }
+  }
+  // A file that may not be written (read-only) is not replaced either, as it
+  // could not be deleted.
+  if (::stat(target.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0 ||
+                                          ::access(target.c_str(), W_OK) != 0)) {
+    REPORT(S_ISREG(st.st_mode) ? EACCES : EISDIR, "Fehler bei Options File L\xF6schen");
+    return -1;
+  }
+  path = target.c_str();
+
   std::string temp = CreateTempBeside(path);
   if (temp.empty()) return REPORT(-1, "Fehler bei Options File Schreiben");
 
@@ -111,9 +130,12 @@ int CProgIniFile::SaveOptions(LPCSTR path) {
   // On disk before it replaces the old file, so that a crash cannot leave an
   // empty file in its place.
   int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
+  const bool synced = fd >= 0 && (::fsync(fd) == 0 || errno == EINVAL);
+  if (fd >= 0) ::close(fd);
+  if (!synced) {
+    ::unlink(temp.c_str());
+    REPORT(-1, "Fehler bei Options File Schreiben");
+    return -1;
   }
   if (std::rename(temp.c_str(), path) != 0) {
     int err = errno;

@@ -27,11 +27,11 @@ constexpr int kIdUserFile = 123;
 constexpr DWORD kPasswordReadSize = 19;
 
 // Fixed text fields keep at most size - 1 characters and NULs after the text.
+// The source may be the field itself.
 void CopyField(char* dst, int size, LPCSTR src) {
-  std::memset(dst, 0, static_cast<size_t>(size));
-  if (src == nullptr) return;
-  const size_t len = strnlen(src, static_cast<size_t>(size - 1));
-  std::memcpy(dst, src, len);
+  const size_t len = src != nullptr ? strnlen(src, static_cast<size_t>(size - 1)) : 0;
+  if (len > 0) std::memmove(dst, src, len);
+  std::memset(dst + len, 0, static_cast<size_t>(size) - len);
 }
 
 void SectionName(int n, char* buf, size_t size) { std::snprintf(buf, size, "USER-%d", n); }
@@ -43,9 +43,11 @@ std::string IniValue(LPCSTR text) {
   for (char& c : value) {
     if (c == '\r' || c == '\n') c = ' ';
   }
-  const bool padded = !value.empty() && (value.front() == ' ' || value.front() == '\t' ||
-                                         value.back() == ' ' || value.back() == '\t');
-  const bool quoted = value.size() >= 2 && value.front() == '"' && value.back() == '"';
+  // The reader's blanks, and either kind of quote pair it strips.
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; };
+  const bool padded = !value.empty() && (blank(value.front()) || blank(value.back()));
+  const bool quoted =
+      value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
   if (padded || quoted) value = "\"" + value + "\"";
   return value;
 }

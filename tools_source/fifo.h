@@ -16,6 +16,9 @@ class CFifo {
 
   CFifo();
   virtual ~CFifo();
+  // A copy would keep pointing at the other object's storage.
+  CFifo(const CFifo&) = delete;
+  CFifo& operator=(const CFifo&) = delete;
 
   void Reset();
   // Takes size bytes of the own storage as the ring and empties it; -1 for a

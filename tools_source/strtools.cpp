@@ -24,25 +24,28 @@ std::string StrFormat(const char* fmt, ...) {
 
 namespace {
 
-const char* SkipBlanksAndPlus(const char* text) {
+// Skips leading blanks and one "+"; null unless a decimal number follows, so
+// that "+-5" reads as 0 (as with atof) and "nan" or "inf" never become a value.
+const char* NumberStart(const char* text) {
   while (*text == ' ' || *text == '\t') ++text;
-  if (*text == '+') ++text;
-  return text;
+  const bool plus = *text == '+';
+  if (plus) ++text;
+  const char* digits = !plus && *text == '-' ? text + 1 : text;
+  if (*digits == '.') ++digits;
+  return *digits >= '0' && *digits <= '9' ? text : nullptr;
 }
 
 }  // namespace
 
 double LeadingNumber(const char* text) {
-  if (text == nullptr) return 0.0;
-  text = SkipBlanksAndPlus(text);
+  if (text == nullptr || (text = NumberStart(text)) == nullptr) return 0.0;
   double value = 0.0;
   const auto result = std::from_chars(text, text + std::strlen(text), value, std::chars_format::general);
   return result.ec == std::errc() ? value : 0.0;
 }
 
 int LeadingInt(const char* text) {
-  if (text == nullptr) return 0;
-  text = SkipBlanksAndPlus(text);
+  if (text == nullptr || (text = NumberStart(text)) == nullptr) return 0;
   int value = 0;
   const auto result = std::from_chars(text, text + std::strlen(text), value);
   return result.ec == std::errc() ? value : 0;

@@ -11,7 +11,8 @@
 std::string StrFormat(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // The decimal number at the start of the text (blanks and a "+" allowed
-// before it); 0.0 when there is none or the text is null.
+// before it); 0.0 when there is none, it does not fit or the text is null
+// ("nan" and "inf" are no numbers here).
 double LeadingNumber(const char* text);
 
 // The integer at the start of the text; 0 when there is none or it does not fit.

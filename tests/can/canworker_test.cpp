@@ -154,6 +154,13 @@ TEST_F(CanWorkerTest, FullReceiveFifoDropsAndCounts) {
     EXPECT_EQ(m.data[0] | m.data[1] << 8, i);
   }
   EXPECT_EQ(ch_->RxNotEmpty(), 0);
+
+  // A new worker counts its own frames.
+  EXPECT_EQ(can_.StopThread(), 0);
+  ASSERT_EQ(can_.StartThread(), 0);
+  ASSERT_TRUE(WaitUntil([&] { return rec().m_bThreadRunning.load() == 1; }));
+  EXPECT_EQ(rec().m_nRxCount.load(), 0);
+  EXPECT_EQ(rec().m_nRxDropCount.load(), 0);
 }
 
 TEST_F(CanWorkerTest, FullTransmitFifoDropsAndCounts) {
@@ -184,6 +191,63 @@ TEST_F(CanWorkerTest, ReadErrorEndsTheWorkerVisibly) {
   ch_->UpdateStatusText();
   EXPECT_EQ(ch_->m_strStatus, "CAN ON Bus - Thread stopped: canRead stat= -10");
   EXPECT_EQ(can_.StopThread(), 0) << "an ended worker is not waited for";
+
+  // A worker started anew on the same channel runs with a clean slate.
+  ASSERT_EQ(can_.StartThread(), 0);
+  ASSERT_TRUE(WaitUntil([&] { return rec().m_bThreadRunning.load() == 1; }));
+  EXPECT_EQ(rec().m_nErrCount.load(), 0);
+  ch_->UpdateStatusText();
+  EXPECT_EQ(ch_->m_strStatus, "CAN ON Bus");
+}
+
+TEST_F(CanWorkerTest, WaitServesStopThenReceiveThenTransmit) {
+  canSimModuleSetPresent(0);
+  Start();
+  // Hold the worker inside a wake-up while both of its events are raised.
+  canSimHang("canReadStatus", 1);
+  Inject(101, 0);
+  ASSERT_TRUE(WaitUntil([] { return canSimHungCalls() == 1; }));
+  const int before = canSimJournalCount();
+  Inject(102, 1);
+  CanMsg out{};
+  out.id = 100;
+  out.dlc = 1;
+  ch_->PushTx(out);
+  canSimHang("canReadStatus", 0);
+  ASSERT_TRUE(WaitUntil([] { return canSimWrittenCount() == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return rec().m_nRxCount.load() == 2; }));
+
+  const std::vector<std::string> journal = cantest::Journal(true);
+  std::vector<std::string> after;
+  for (std::size_t i = static_cast<std::size_t>(before); i < journal.size(); ++i) {
+    if (journal[i].rfind("canRead(", 0) == 0 || journal[i].rfind("canWrite(", 0) == 0) after.push_back(journal[i]);
+  }
+  // The queue is read empty first (the worker may have hung on a time-out
+  // before the first frame, then both frames are read here); the frame goes
+  // out afterwards.
+  std::size_t write = 0;
+  while (write < after.size() && after[write].rfind("canWrite(", 0) != 0) ++write;
+  ASSERT_GE(write, 2u);
+  ASSERT_LT(write, after.size());
+  EXPECT_EQ(after[0], "canRead(0)=0");
+  EXPECT_EQ(after[write - 1], "canRead(0)=-2");
+  EXPECT_EQ(after[write].rfind("canWrite(0,100,1,0)", 0), 0u) << after[write];
+
+  // With all three raised, the stop wins and nothing more is read or sent.
+  canSimHang("canReadStatus", 1);
+  Inject(101, 2);
+  ASSERT_TRUE(WaitUntil([] { return canSimHungCalls() == 1; }));
+  const int readBefore = rec().m_nRxCount.load();
+  const int pendingBefore = canSimPending(ch_->GetHandle());
+  ASSERT_TRUE(SetEvent(rec().m_hStopEvent));
+  Inject(102, 3);
+  ch_->PushTx(out);
+  canSimHang("canReadStatus", 0);
+  ASSERT_TRUE(WaitUntil([&] { return WorkerEnded(); }));
+  EXPECT_EQ(rec().m_nRxCount.load(), readBefore);
+  EXPECT_EQ(canSimPending(ch_->GetHandle()), pendingBefore + 1);
+  EXPECT_EQ(canSimWrittenCount(), 1);
+  EXPECT_EQ(can_.StopThread(), 0);
 }
 
 TEST_F(CanWorkerTest, StatusAndWriteErrorsAreLoggedAndCounted) {

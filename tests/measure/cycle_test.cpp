@@ -530,6 +530,37 @@ TEST_F(CycleTest, StartStopCommands) {
   EXPECT_EQ(empty.m_bStatusChanged, 0);
 }
 
+// A list shorter than the four inputs of the command; then the poll's rhythm:
+// 13 cycles from identification to identification, 16 when a fetch follows.
+TEST_F(CycleTest, ShortListInputsAndPollRhythm) {
+  InitWithModule(2, 2);
+  Connect();
+  QuietPoint();
+  const int from = cycle_;
+  ASSERT_EQ(Switch({2}, true), 1);
+  Tick(200);
+  const std::vector<std::string> nonPoll = NonPoll(from);
+  ASSERT_GE(nonPoll.size(), 2u);
+  EXPECT_EQ(nonPoll[0], "12:0:1:0:0");
+  EXPECT_EQ(nonPoll[1], "4:1");
+
+  int previous = 0;
+  int withFetch = 0;
+  int withoutFetch = 0;
+  for (const FakeModule::Received& r : module_.received) {
+    if (r.cycle <= from + 10 || r.text != "1") continue;
+    if (previous != 0) {
+      const bool fetched = module_.CycleOf("7:3", previous) != -1 && module_.CycleOf("7:3", previous) < r.cycle;
+      EXPECT_EQ(r.cycle - previous, fetched ? 16 : 13) << "at cycle " << r.cycle;
+      ++(fetched ? withFetch : withoutFetch);
+    }
+    previous = r.cycle;
+  }
+  EXPECT_GE(withFetch, 5);
+  EXPECT_GE(withoutFetch, 1);
+  EXPECT_GE(Records(DataFile(2)).size(), 5u);
+}
+
 TEST_F(CycleTest, StartBeforeConnectingWaitsForTheConnection) {
   InitWithModule();
   ASSERT_EQ(Switch({1}, true), 1);

@@ -397,6 +397,14 @@ TEST_F(MeasChanTest, ValueIntakeAndColumnTexts) {
   EXPECT_STREQ(chan_.GetDataFileName(), ".._x.dat");
   EXPECT_TRUE(chan_.SetColumnText(CHANCOL_NAME, "123456789012345678901234"));
   EXPECT_STREQ(chan_.GetName(), "123456789012345678901");
+  // A cell's own text written back stays (the text is the field itself).
+  for (int id : {CHANCOL_NAME, CHANCOL_COMMENT, CHANCOL_FILENAME}) {
+    const std::string before = chan_.GetColumnText(id);
+    EXPECT_TRUE(chan_.SetColumnText(id, chan_.GetColumnText(id)));
+    EXPECT_EQ(chan_.GetColumnText(id), before) << id;
+  }
+  chan_.SetDataDir(chan_.GetDataDir());
+  EXPECT_EQ(chan_.GetDataDir(), dir_.path() + "/");
   EXPECT_FALSE(chan_.SetColumnText(CHANCOL_TEMP, "1"));
 }
 

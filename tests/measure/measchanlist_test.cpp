@@ -140,6 +140,8 @@ TEST_F(MeasChanListTest, DataFileUsedTwiceIsRefused) {
     std::string named;
   } cases[] = {
       {"case only differs", {"/d/Ofen.dat", "/d/OFEN.DAT", "/d/b"}, {true, true, false}, 1, "/d/Ofen.dat"},
+      // Windows-1252 letters fold too, whatever the locale.
+      {"umlauts differ in case", {"/d/\xC4pfel", "/d/\xE4PFEL", "/d/b"}, {true, true, false}, 1, "/d/\xC4pfel"},
       {"channel not to start", {"/d/a", "/d/b", "/d/A"}, {false, false, true}, 1, "/d/A"},
       {"empty paths", {"", "", "/d/a"}, {true, true, true}, 0, ""},
       {"distinct", {"/d/a", "/d/b", "/d/c"}, {true, true, true}, 0, ""},

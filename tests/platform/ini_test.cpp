@@ -195,6 +195,15 @@ TEST(IniNewFile, CreatesTheFileButNotItsFolder) {
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
 
+  // A read-only file is refused and stays as it was (the rename would need
+  // only the folder's rights).
+  const std::string before = ReadFileBytes(path);
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  EXPECT_FALSE(WritePrivateProfileStringA("ADMIN", "Password", "anders", path.c_str()));
+  EXPECT_FALSE(WritePrivateProfileStringA("ADMIN", nullptr, nullptr, path.c_str()));
+  EXPECT_EQ(ReadFileBytes(path), before);
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+
   const std::string inMissingFolder = dir.file("nicht-da/neu.usr");
   EXPECT_FALSE(WritePrivateProfileStringA("USER-1", "Name", "x", inMissingFolder.c_str()));
   EXPECT_FALSE(std::filesystem::exists(dir.file("nicht-da")));

@@ -196,6 +196,20 @@ TEST(ProgIniFile, SaveOptionsWritesTheFourSets) {
   EXPECT_EQ(ReadFileBytes(path), saved);
 }
 
+TEST(ProgIniFile, SaveThroughALinkKeepsTheLink) {
+  TempDir dir;
+  const std::string real = dir.file("real.OPT");
+  const std::string link = dir.file("KELVIX.OPT");
+  ASSERT_TRUE(WriteFileBytes(real, "[OLD]\r\nx=1\r\n"));
+  std::filesystem::create_symlink(real, link);
+  CProgIniFile ini;
+  DefineSets(ini);
+  ASSERT_EQ(ini.SaveOptions(link.c_str()), 1);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadFileBytes(real), kDefinedFile);
+  EXPECT_EQ(FilesIn(dir.path()), 2);
+}
+
 // Raises SIGXFSZ-free "file too large" failures for writes past a few bytes.
 class FileSizeLimit {
  public:
@@ -229,6 +243,14 @@ TEST(ProgIniFile, FailedSaveLeavesTheOldFile) {
     EXPECT_EQ(ini.SaveOptions(path.c_str()), -1);
   }
   EXPECT_EQ(ReadFileBytes(path), old);
+  EXPECT_EQ(FilesIn(dir.path()), 1);
+
+  // A read-only file is not replaced, and neither is a folder.
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  EXPECT_EQ(ini.SaveOptions(path.c_str()), -1);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(ReadFileBytes(path), old);
+  EXPECT_EQ(ini.SaveOptions(dir.path().c_str()), -1);
   EXPECT_EQ(FilesIn(dir.path()), 1);
 
   // No path, or a folder that takes no file: -1 and nothing written.

@@ -44,6 +44,12 @@ TEST(UserItem, NewItemAndFieldLimits) {
   EXPECT_EQ(std::string(item.GetDataDir()).size(), 259u);
   EXPECT_EQ(std::string(item.GetDataName()).size(), 39u);
 
+  // A field set from itself stays whole.
+  item.SetFullName(item.GetFullName());
+  item.SetShortName(item.GetShortName());
+  EXPECT_EQ(std::string(item.GetFullName()).size(), 49u);
+  EXPECT_STREQ(item.GetShortName(), "ABCDEFGHIJKLMNOPQRS");
+
   item.SetDataDir(nullptr);
   item.SetDataName(nullptr);
   item.SetShortName(nullptr);
@@ -201,18 +207,23 @@ TEST_F(UserListTest, RoundTripKeepsTextsAtTheirLimits) {
   list.GetUser(1)->SetDataDir(dataDir.c_str());
   list.GetUser(1)->SetDataName(dataName.c_str());
   ASSERT_EQ(list.AddUser("Zwei", "Zweiter\r\nBenutzer"), 1);
+  // The reader strips single quotes as well as double ones.
+  ASSERT_EQ(list.AddUser("Drei", "'Chef'"), 2);
+  list.GetUser(3)->SetDataName("&CH\f");
   ASSERT_EQ(list.Save(Path().c_str()), 0);
   EXPECT_EQ(ReadUserFile().find("Password"), std::string::npos);
 
   CUserList loaded;
   ASSERT_EQ(loaded.Load(Path().c_str()), 0);
-  ASSERT_EQ(loaded.GetCount(), 2);
+  ASSERT_EQ(loaded.GetCount(), 3);
   EXPECT_EQ(loaded.GetUser(1)->GetShortName(), shortName);
   EXPECT_EQ(loaded.GetUser(1)->GetFullName(), fullName);
   EXPECT_EQ(loaded.GetUser(1)->GetDataDir(), dataDir);
   EXPECT_EQ(loaded.GetUser(1)->GetDataName(), dataName);
   // A line break cannot split the entry.
   EXPECT_STREQ(loaded.GetUser(2)->GetFullName(), "Zweiter  Benutzer");
+  EXPECT_STREQ(loaded.GetUser(3)->GetFullName(), "'Chef'");
+  EXPECT_STREQ(loaded.GetUser(3)->GetDataName(), "&CH\f");
 }
 
 TEST_F(UserListTest, SaveThatCannotBeWrittenFails) {

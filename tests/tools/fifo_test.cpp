@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "tools_source/logfile.h"
@@ -166,6 +167,9 @@ TEST(Fifo, RefusesNegativeSizesAndPositions) {
   EXPECT_EQ(-3, fifo.Get(d, -1, FALSE));
   EXPECT_EQ(1, fifo.GetCount());
 }
+
+// The ring points into the object's own storage; a copy would write into another object's.
+static_assert(!std::is_copy_constructible_v<CFifo> && !std::is_copy_assignable_v<CFifo>);
 
 TEST(Fifo, CreateEmptiesTheRing) {
   CFifo fifo;
