@@ -1,47 +1,16 @@
 #include "measure/qorn_measchanlist.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "platform/cp1252.h"
 #include "platform/msgbox.h"
 #include "settings/user.h"
 #include "tools_source/filetools.h"
+#include "tools_source/strtools.h"
 
 namespace {
-
-std::string FormatPath(const char* fmt, LPCSTR path) {
-  const int n = std::snprintf(nullptr, 0, fmt, path);
-  std::string out(static_cast<size_t>(n > 0 ? n : 0) + 1, '\0');
-  std::snprintf(out.data(), out.size(), fmt, path);
-  out.resize(static_cast<size_t>(n > 0 ? n : 0));
-  return out;
-}
-
-// Case folding of Windows-1252 letters, the same whatever locale the desktop
-// has set (strcasecmp follows LC_CTYPE).
-unsigned char FoldCase(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 0x20);
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 0x20);
-  switch (c) {
-    case 0x8A:
-    case 0x8C:
-    case 0x8E:
-      return static_cast<unsigned char>(c + 0x10);
-    case 0x9F:
-      return 0xFF;
-    default:
-      return c;
-  }
-}
-
-bool SamePathNoCase(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    if (FoldCase(static_cast<unsigned char>(*a)) != FoldCase(static_cast<unsigned char>(*b))) return false;
-    if (*a == '\0') return true;
-  }
-}
 
 const char kMsgDuplicate[] = "Datenfile <%s> mehrfach in Liste vorhanden - Bitte korrigieren!";
 const char kMsgExists[] =
@@ -221,7 +190,7 @@ int CMeasChanList::CheckDuplicateFiles(BOOL /*bUnused*/) {
     CMeasChan* chan = GetAt(p);
     if (!chan->UpdateChangePending() || !chan->IsOn()) continue;
     if (FindDataFile(chan->GetDataFilePath(), p) > 0) {
-      AfxMessageBox(FormatPath(kMsgDuplicate, chan->GetDataFilePath()).c_str(), MB_OK | MB_ICONEXCLAMATION);
+      AfxMessageBox(StrFormat(kMsgDuplicate, chan->GetDataFilePath()).c_str(), MB_OK | MB_ICONEXCLAMATION);
       return 1;
     }
   }
@@ -234,7 +203,7 @@ int CMeasChanList::FindDataFile(LPCSTR path, int skipPosition) const {
   if (*path == 0) return 0;
   for (int p = 1; p <= GetCount(); ++p) {
     if (p == skipPosition) continue;
-    if (SamePathNoCase(path, GetAt(p)->GetDataFilePath())) return p;
+    if (EqualNoCaseCp1252(path, GetAt(p)->GetDataFilePath())) return p;
   }
   return 0;
 }
@@ -243,7 +212,7 @@ int CMeasChanList::ConfirmOverwrite() {
   for (const auto& chan : m_Channels) {
     chan->SetOverwriteOk(FALSE);
     if (!chan->IsToStart() || !FileExists(chan->GetDataFilePath())) continue;
-    if (AfxMessageBox(FormatPath(kMsgExists, chan->GetDataFilePath()).c_str(), MB_YESNO | MB_ICONQUESTION) !=
+    if (AfxMessageBox(StrFormat(kMsgExists, chan->GetDataFilePath()).c_str(), MB_YESNO | MB_ICONQUESTION) !=
         IDYES) {
       return 1;
     }

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/cp1252.h"
+
 namespace {
 
 constexpr const char* kNewLine = "\r\n";
@@ -26,29 +28,6 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-// Case folding of Windows-1252 letters, so that "Größe" matches "GRÖßE".
-unsigned char Fold(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 0x20);
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 0x20);
-  switch (c) {
-    case 0x8A:
-    case 0x8C:
-    case 0x8E:
-      return static_cast<unsigned char>(c + 0x10);
-    case 0x9F:
-      return 0xFF;
-    default:
-      return c;
-  }
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Fold(static_cast<unsigned char>(a[i])) != Fold(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
 
 enum class LineKind { kOther, kSection, kKey };
 
@@ -123,7 +102,7 @@ bool Load(const char* file, IniText* ini) {
 // header is the index of the header line. False when the section is missing.
 bool FindSection(const IniText& ini, std::string_view section, std::size_t* header, std::size_t* last) {
   for (std::size_t i = 0; i < ini.lines.size(); ++i) {
-    if (ini.lines[i].kind != LineKind::kSection || !SameName(ini.lines[i].name, section)) continue;
+    if (ini.lines[i].kind != LineKind::kSection || !EqualNoCaseCp1252(ini.lines[i].name, section)) continue;
     std::size_t j = i + 1;
     while (j < ini.lines.size() && ini.lines[j].kind != LineKind::kSection) ++j;
     *header = i;
@@ -135,7 +114,7 @@ bool FindSection(const IniText& ini, std::string_view section, std::size_t* head
 
 bool FindKey(const IniText& ini, std::size_t header, std::size_t last, std::string_view key, std::size_t* at) {
   for (std::size_t i = header + 1; i < last; ++i) {
-    if (ini.lines[i].kind == LineKind::kKey && SameName(ini.lines[i].name, key)) {
+    if (ini.lines[i].kind == LineKind::kKey && EqualNoCaseCp1252(ini.lines[i].name, key)) {
       *at = i;
       return true;
     }

@@ -6,6 +6,7 @@
 #include <strings.h>
 #include <system_error>
 
+#include "platform/cp1252.h"
 #include "platform/ini.h"
 #include "platform/msgbox.h"
 #include "tools_source/filetools.h"
@@ -57,7 +58,7 @@ std::string IniValue(LPCSTR text) {
 long long UserSectionNumber(const std::string& name) {
   static const char kPrefix[] = "USER-";
   const size_t plen = sizeof(kPrefix) - 1;
-  if (name.size() <= plen || strncasecmp(name.c_str(), kPrefix, plen) != 0) return 0;
+  if (name.size() <= plen || !EqualNoCaseCp1252(std::string_view(name).substr(0, plen), kPrefix)) return 0;
   const std::string digits = name.substr(plen);
   if (digits[0] < '1' || digits[0] > '9') return 0;
   long long n = 0;

@@ -25,22 +25,6 @@
 
 namespace {
 
-struct Record {
-  DWORD time;
-  float value;
-};
-
-std::vector<Record> Records(const std::string& bytes) {
-  std::vector<Record> out;
-  for (size_t ofs = DATAFILE_HEADER_SIZE; ofs + DATAFILE_RECORD_SIZE <= bytes.size(); ofs += DATAFILE_RECORD_SIZE) {
-    Record r{};
-    std::memcpy(&r.time, bytes.data() + ofs, 4);
-    std::memcpy(&r.value, bytes.data() + ofs + 4, 4);
-    out.push_back(r);
-  }
-  return out;
-}
-
 DWORD U32At(const std::string& bytes, size_t ofs) {
   DWORD v = 0;
   if (ofs + 4 <= bytes.size()) std::memcpy(&v, bytes.data() + ofs, 4);

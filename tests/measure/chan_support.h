@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "measure/qorn_measchan.h"
 #include "settings/user.h"
@@ -38,6 +40,24 @@ class ActiveUserScope {
 };
 
 // Little-endian fields of an expected file image.
+// One stored record: seconds since start and the temperature.
+struct Record {
+  DWORD time;
+  float value;
+};
+
+// The records of a data file's bytes, read as the file lays them out.
+inline std::vector<Record> Records(const std::string& bytes) {
+  std::vector<Record> out;
+  for (size_t ofs = DATAFILE_HEADER_SIZE; ofs + DATAFILE_RECORD_SIZE <= bytes.size(); ofs += DATAFILE_RECORD_SIZE) {
+    Record r{};
+    std::memcpy(&r.time, bytes.data() + ofs, 4);
+    std::memcpy(&r.value, bytes.data() + ofs + 4, 4);
+    out.push_back(r);
+  }
+  return out;
+}
+
 inline void PutLE(std::string& image, std::size_t offset, std::uint64_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) image[offset + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
 }

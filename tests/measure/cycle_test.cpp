@@ -10,29 +10,13 @@
 
 #include "can/canlibload.h"
 #include "fake_module.h"
+#include "measure/chan_support.h"
 #include "measure/qorn_meas.h"
 #include "support/manual_clock.h"
 #include "support/temp_dir.h"
 #include "tools_source/logfile.h"
 
 namespace {
-
-struct Record {
-  DWORD time;
-  float value;
-};
-
-std::vector<Record> Records(const std::string& path) {
-  const std::string bytes = ReadFileBytes(path);
-  std::vector<Record> out;
-  for (size_t ofs = DATAFILE_HEADER_SIZE; ofs + DATAFILE_RECORD_SIZE <= bytes.size(); ofs += DATAFILE_RECORD_SIZE) {
-    Record r{};
-    std::memcpy(&r.time, bytes.data() + ofs, 4);
-    std::memcpy(&r.value, bytes.data() + ofs + 4, 4);
-    out.push_back(r);
-  }
-  return out;
-}
 
 std::string ConfigText(int interval, int channels) {
   std::string s = "[CAN]\r\nInterface=\r\nBaudrate=125kBaud\r\n[Measure]\r\nSamplingrate[s]=" + std::to_string(interval) +
@@ -422,8 +406,8 @@ TEST_F(CycleTest, ValuesReachTheRunningChannelsByPosition) {
   WaitForSet(3);
   EXPECT_EQ(meas_.m_bStartTimeWritten, 0);  // only at a channel's first value
 
-  const std::vector<Record> r1 = Records(DataFile(1));
-  const std::vector<Record> r2 = Records(DataFile(2));
+  const std::vector<Record> r1 = Records(ReadFileBytes(DataFile(1)));
+  const std::vector<Record> r2 = Records(ReadFileBytes(DataFile(2)));
   ASSERT_EQ(r1.size(), 3u);
   ASSERT_EQ(r2.size(), 2u);
   EXPECT_EQ(r1[0].time, 10u);
@@ -434,7 +418,7 @@ TEST_F(CycleTest, ValuesReachTheRunningChannelsByPosition) {
   EXPECT_NEAR(r1[0].value, 22.6, 0.2);  // 108.79 ohm
   EXPECT_NEAR(meas_.m_ChanList.GetAt(2)->GetTemp(), 25.2, 0.2);  // 109.79 ohm
   // Position 7 has no module input.
-  EXPECT_TRUE(Records(DataFile(7)).empty());
+  EXPECT_TRUE(Records(ReadFileBytes(DataFile(7))).empty());
   EXPECT_EQ(ReadFileBytes(DataFile(7)).size(), DATAFILE_HEADER_SIZE);
   EXPECT_FALSE(meas_.m_ChanList.GetAt(7)->HasValues());
   EXPECT_EQ(meas_.m_ChanList.GetAt(1)->GetCountSinceStart(), 3u);
@@ -446,7 +430,7 @@ TEST_F(CycleTest, FetchWithoutNewSetWritesNothing) {
   QuietPoint();
   ASSERT_EQ(Switch({1}, true), 1);
   WaitForSet(1);
-  ASSERT_EQ(Records(DataFile(1)).size(), 1u);
+  ASSERT_EQ(Records(ReadFileBytes(DataFile(1))).size(), 1u);
 
   // A fetch that times out, and one answered without a value set.
   module_.ignore = {"7"};
@@ -457,14 +441,14 @@ TEST_F(CycleTest, FetchWithoutNewSetWritesNothing) {
   const int fetches = module_.Count("7:3");
   ASSERT_TRUE(TickUntil([&] { return module_.Count("7:3") > fetches; }));
   Tick(3);
-  EXPECT_EQ(Records(DataFile(1)).size(), 1u);
+  EXPECT_EQ(Records(ReadFileBytes(DataFile(1))).size(), 1u);
 
   // The next set is written once.
   module_.fetchWithoutHeader = false;
   const int before = module_.Count("7:3");
   ASSERT_TRUE(TickUntil([&] { return module_.Count("7:3") > before; }));
   Tick(3);
-  const std::vector<Record> r = Records(DataFile(1));
+  const std::vector<Record> r = Records(ReadFileBytes(DataFile(1)));
   ASSERT_EQ(r.size(), 2u);
   EXPECT_EQ(r[0].time, 10u);
   EXPECT_EQ(r[1].time, module_.counter * 10);
@@ -558,7 +542,7 @@ TEST_F(CycleTest, ShortListInputsAndPollRhythm) {
   }
   EXPECT_GE(withFetch, 5);
   EXPECT_GE(withoutFetch, 1);
-  EXPECT_GE(Records(DataFile(2)).size(), 5u);
+  EXPECT_GE(Records(ReadFileBytes(DataFile(2))).size(), 5u);
 }
 
 TEST_F(CycleTest, StartBeforeConnectingWaitsForTheConnection) {
