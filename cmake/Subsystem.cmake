@@ -17,12 +17,18 @@ function(kelvix_subsystem name)
 endfunction()
 
 # One GoogleTest executable per test folder, made of every .cpp in it.
-# Usage: kelvix_tests(<name> LIBS <lib>... [LABELS <label>...])
+# WINDOWS: the tests open real windows; they get the window layer's entry
+# point, which starts wxWidgets before the tests run.
+# Usage: kelvix_tests(<name> LIBS <lib>... [LABELS <label>...] [WINDOWS])
 function(kelvix_tests name)
-  cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "WINDOWS" "" "LIBS;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
+  endif()
+  if(ARG_WINDOWS)
+    list(APPEND sources ${PROJECT_SOURCE_DIR}/tests/support/wx/wx_test_main.cpp)
+    list(APPEND ARG_LIBS kelvix_wx)
   endif()
   add_executable(test_${name} ${sources})
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
@@ -33,6 +39,12 @@ function(kelvix_tests name)
   if("threads" IN_LIST ARG_LABELS)
     set(label ${name}_threads)
   endif()
+  # Window tests share one X display: simulated mouse and keys must reach
+  # the window of the test that sent them, so they run one at a time.
+  set(lock "")
+  if(ARG_WINDOWS)
+    set(lock RESOURCE_LOCK x_display)
+  endif()
   gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES LABELS ${label})
+                       PROPERTIES LABELS ${label} ${lock})
 endfunction()

@@ -1,0 +1,193 @@
+#pragma once
+// The grid kit: a table control on wxGrid that the program's tables derive
+// from. It keeps its own cell store and column defaults; wx asks for every
+// cell at draw time through a virtual table, and the cell passes through
+// OnFetchCell, so the derived table decides what is shown without copying
+// anything into wx. User actions reach the derived table as the virtual
+// notifications below (check boxes, in-cell editing, context menu, tool
+// tips, double clicks, typed characters, resized columns).
+//
+// Positions: columns 0 .. GetColumnCount()-1 and rows 0 .. GetRowCount()-1
+// are data cells; column -1 is the row-heading column and row -1 the column
+// headings; (-1, -1) is the corner.
+
+#include <wx/weakref.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "grid/ugcell.h"
+#include "platform/wintypes.h"
+
+class wxGrid;
+class wxWindow;
+class wxFont;
+class wxPoint;
+class wxRect;
+
+// Menu item flags as the tables pass them.
+constexpr UINT MF_STRING = 0x0000;
+constexpr UINT MF_SEPARATOR = 0x0800;
+
+// The context menu of one grid: items with id and text, and separators.
+class CUGMenu {
+ public:
+  struct Item {
+    bool separator = false;
+    UINT id = 0;
+    std::string text;  // Windows-1252
+  };
+
+  // flags MF_STRING with an id and a text, or MF_SEPARATOR. TRUE.
+  BOOL AppendMenu(UINT flags, UINT id = 0, LPCSTR text = nullptr);
+  void Clear() { m_items.clear(); }
+  int GetMenuItemCount() const { return static_cast<int>(m_items.size()); }
+  const std::vector<Item>& Items() const { return m_items; }
+
+ private:
+  std::vector<Item> m_items;
+};
+
+class CUGCtrl {
+ public:
+  CUGCtrl();
+  virtual ~CUGCtrl();
+  CUGCtrl(const CUGCtrl&) = delete;
+  CUGCtrl& operator=(const CUGCtrl&) = delete;
+
+  // Takes over the child control nId of pParent (a placeholder of a
+  // template) at its place and size: the placeholder is hidden, the grid
+  // window is created there, the parent's font becomes the default font,
+  // and OnGridSetup is called. FALSE when there is no such control.
+  BOOL AttachToControl(wxWindow* pParent, UINT nId);
+  // The same at an explicit place (for windows without a template).
+  BOOL CreateGrid(wxWindow* pParent, const wxRect& rect);
+  // The wx window of the grid; nullptr before attaching.
+  wxGrid* GetGridWindow() const;
+
+  // Look and behaviour.
+  void SetPaintEnabled(BOOL enabled);
+  void SetDefaultFont(const wxFont& font);
+  void SetCellEditor(wxWindow* editor);  // the kit's own editor is used; kept for the callers
+  int SetDefaultRowHeight(int height);     // 1 .. 1024
+  int SetDefaultColumnWidth(int width);    // >= 0
+  int SetCurrentCellMarking(int mode);     // 0 .. 3
+  int SetRowHighlight(BOOL on, int mode);
+  int SetMultiSelection(int mode);         // 1: blocks of cells
+  int SetHorzScrollMode(int mode);
+  int SetVertScrollMode(int mode);
+  int SetHorzScrollBarHeight(int height);  // 0 .. 1024
+  int SetVertScrollBarWidth(int width);    // 0 .. 1024
+  int SetRowHeadingWidth(int width);       // 0 .. 1024
+  int GetRowHeadingWidth() const;
+
+  // Size of the table.
+  int SetColumnCount(int count, BOOL redraw = TRUE);
+  int GetColumnCount() const;
+  int SetRowCount(int count, BOOL redraw = TRUE);
+  int GetRowCount() const;
+  int SetColumnWidth(int col, int width);  // col -1: the row-heading column
+  int GetColumnWidth(int col) const;
+
+  // The current cell: the one last clicked or reached with the keys.
+  int GetCurrentColumn() const;
+  int GetCurrentRow() const;
+  int GotoCell(int col, int row);
+
+  // Cells.
+  int SetCellText(int col, int row, LPCSTR text);
+  // The text as shown (that of GetDisplayCell); valid until the next call.
+  LPCSTR GetCellText(int col, int row);
+  int SetColumnDefault(int col, const CUGCell* cell);
+  int GetColumnDefault(int col, CUGCell* cell) const;
+  int GetStoredCell(int col, int row, CUGCell* cell) const;
+  int SetStoredCell(int col, int row, const CUGCell* cell);
+  // Column default, overlaid by the stored cell, then OnFetchCell.
+  int GetDisplayCell(int col, int row, CUGCell* cell);
+
+  void ArrangeParts();
+
+  // Selection.
+  void ClearSelection();
+  int SelectCell(int col, int row);
+  // Adds the block from (col1,row1) to (col2,row2) to the selection.
+  int SelectRange(int col1, int row1, int col2, int row2);
+  BOOL IsCellSelected(int col, int row, int block = 0) const;
+
+  void SetCellToolTips(BOOL on);
+
+  // Context menu: filled by the table, shown on a right click while enabled.
+  CUGMenu* GetContextMenu() { return &m_menu; }
+  void ClearContextMenu() { m_menu.Clear(); }
+  void EnableContextMenu(BOOL enable) { m_menuEnabled = enable != FALSE; }
+  BOOL IsContextMenuEnabled() const { return m_menuEnabled ? TRUE : FALSE; }
+  // Opens the context menu as a right click at (col, row) does; the chosen
+  // item reaches OnPopupCommand. Returns the chosen id, 0 when none.
+  UINT ShowContextMenu(int col, int row, const wxPoint& where);
+  // How the menu is put before the user: returns the chosen item id or 0.
+  // Tests replace it to choose an item; the default pops up a wx menu whose
+  // choice is handled here and never reaches a stock command handler.
+  using MenuPresenter = std::function<UINT(const CUGMenu& menu, const wxPoint& where)>;
+  void SetMenuPresenter(MenuPresenter presenter) { m_presenter = std::move(presenter); }
+
+  // Repaint: cells are fetched again through OnFetchCell.
+  void RepaintAll();
+  void RepaintCell(int col, int row);
+  void RepaintRow(int row);
+  void RepaintColumn(int col);
+
+  // In-cell editing of the current cell; nothing on a read-only cell or a
+  // check box, and OnEditBegin may refuse. key: the first input (0 = none).
+  int BeginCellEdit();
+  int BeginCellEditWithKey(UINT key);
+  BOOL IsEditing() const;
+  // The editor's window while editing, else nullptr.
+  wxWindow* GetEditWindow() const;
+  // Ends editing as Enter (cancel FALSE) or Escape (cancel TRUE) does; the
+  // editor stays open when OnEditEnd answers 0. TRUE when it closed.
+  BOOL EndCellEdit(BOOL cancel);
+
+  // A click in the check box of a cell, or Space on it: toggles when the
+  // cell is a check box and not read-only, then notifies OnCellTypeEvent.
+  BOOL ToggleCheckBox(int col, int row);
+
+ protected:
+  // Notifications for the derived table.
+  virtual void OnGridSetup() {}
+  virtual int OnCellTypeEvent(int typeId, int col, int row, int msg, int param);
+  virtual void OnColumnResized(int col, int* width);
+  virtual int OnRowHeadingResized(int* width);
+  virtual void OnCellDoubleClick(int col, int row, const wxRect& rect, const wxPoint& point, BOOL processed);
+  virtual void OnGridChar(UINT* ch, BOOL processed);
+  virtual void OnFetchCell(int col, int row, CUGCell* cell);
+  virtual int OnEditBegin(int col, int row, wxWindow** editor);
+  virtual int OnEditKey(int col, int row, wxWindow* editor, UINT* key);
+  virtual int OnEditEnd(int col, int row, wxWindow* editor, LPCSTR text, BOOL cancelled);
+  virtual void OnPopupCommand(int col, int row, int section, UINT id);
+  virtual int OnCellToolTip(int col, int row, int section, std::string* text);
+
+ private:
+  class Table;      // the virtual wxGridTableBase
+  class Editor;     // the in-cell editor with key filter and end refusal
+  class CheckBoxRenderer;
+  friend class Table;
+  friend class Editor;
+  friend class CheckBoxRenderer;
+
+  void BindEvents();
+
+  wxWeakRef<wxGrid> m_grid;
+  Table* m_table = nullptr;  // owned by the grid window
+  int m_cols = 0;
+  int m_rows = 0;
+  std::map<int, CUGCell> m_colDefaults;          // by column (-1 the row headings)
+  std::map<std::pair<int, int>, CUGCell> m_cells; // by (col, row)
+  std::string m_lastText;
+  CUGMenu m_menu;
+  bool m_menuEnabled = true;
+  bool m_toolTips = false;
+  MenuPresenter m_presenter;
+};

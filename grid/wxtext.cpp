@@ -1,0 +1,37 @@
+#include "grid/wxtext.h"
+
+#include <wx/strconv.h>
+
+namespace {
+
+wxCSConv& Cp1252() {
+  static wxCSConv conv(wxFONTENCODING_CP1252);
+  return conv;
+}
+
+}  // namespace
+
+wxString ToWx(const char* cp1252) {
+  if (cp1252 == nullptr || *cp1252 == '\0') return wxString();
+  return wxString(cp1252, Cp1252());
+}
+
+wxString ToWx(const std::string& cp1252) {
+  if (cp1252.empty()) return wxString();
+  return wxString(cp1252.data(), Cp1252(), cp1252.size());
+}
+
+std::string FromWx(const wxString& text) {
+  std::string out;
+  out.reserve(text.length());
+  for (wxUniChar ch : text) {
+    const wxString one(ch);
+    const wxScopedCharBuffer bytes = one.mb_str(Cp1252());
+    if (bytes.length() == 1) {
+      out += bytes.data()[0];
+    } else {
+      out += '?';
+    }
+  }
+  return out;
+}
