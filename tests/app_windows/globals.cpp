@@ -1,0 +1,12 @@
+// Global single objects that the window tests need, in the program's order of construction.
+#include "can/canlist.h"
+#include "measure/qorn_meas.h"
+#include "settings/proginifile.h"
+#include "settings/user.h"
+#include "tools_source/logfile.h"
+
+CLogFile g_LogFile;
+CCanList g_CanList;
+CProgIniFile g_ProgIniFile;
+CMeasure g_Measure;
+CUserList g_UserList;
