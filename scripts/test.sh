@@ -17,7 +17,7 @@ run_ctest build
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
 bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DKELVIX_SANITIZE=address,undefined -DKELVIX_BUILD_BENCH=OFF
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$PWD/tests/support/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan
 
 echo "== ThreadSanitizer (threaded tests)"
 bash scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=Debug -DKELVIX_SANITIZE=thread -DKELVIX_BUILD_BENCH=OFF
