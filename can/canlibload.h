@@ -5,27 +5,16 @@
 // unloading run on the user-interface thread only, never while a worker
 // thread may still call an entry point.
 
-#include "canlib_sim/canlib.h"
+#include "can/canlib_api.h"
 #include "platform/dynlib.h"
 #include "platform/wintypes.h"
 
-// The entry points in binding order; the position (from 1) is the magnitude
-// of the loader's failure code when that name is missing.
-#define KX_CANLIB_ENTRY_POINTS(X)                                                                      \
-  X(canInitializeLibrary) X(canClose) X(canGetVersion) X(canBusOn) X(canBusOff) X(canSetBusParams)    \
-  X(canGetBusParams) X(canSetBusOutputControl) X(canGetBusOutputControl) X(canAccept) X(canReadStatus) \
-  X(canReadErrorCounters) X(canWrite) X(canWriteSync) X(canWriteWait) X(canRead) X(canReadWait)       \
-  X(canReadSpecific) X(canReadSync) X(canReadSyncSpecific) X(canReadSpecificSkip) X(canSetNotify)      \
-  X(canTranslateBaud) X(canGetErrorText) X(canIoCtl) X(canReadTimer) X(canOpenChannel)                \
-  X(canGetNumberOfChannels) X(canGetChannelData) X(canWaitForEvent)
-
+// One slot per entry point, typed by the interface's declarations.
 struct CanlibProcs {
 #define KX_CANLIB_PROC_MEMBER(name) decltype(&::name) name = nullptr;
   KX_CANLIB_ENTRY_POINTS(KX_CANLIB_PROC_MEMBER)
 #undef KX_CANLIB_PROC_MEMBER
 };
-
-constexpr int kCanlibProcCount = 30;
 
 // File name under which the library is looked up (the system's library search).
 constexpr const char* kCanlibFileName = "libcanlib32.so";

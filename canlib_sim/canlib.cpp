@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "canlib_sim/canlib.h"
 #include "canlib_sim/canlib_sim.h"
 #include "canlib_sim/simbus.h"
 
@@ -23,14 +22,9 @@ using cansim::Bus;
 using cansim::Frame;
 
 constexpr const char* kEntryNames[] = {
-    "canInitializeLibrary", "canClose",          "canGetVersion",       "canBusOn",
-    "canBusOff",            "canSetBusParams",   "canGetBusParams",     "canSetBusOutputControl",
-    "canGetBusOutputControl", "canAccept",       "canReadStatus",       "canReadErrorCounters",
-    "canWrite",             "canWriteSync",      "canWriteWait",        "canRead",
-    "canReadWait",          "canReadSpecific",   "canReadSync",         "canReadSyncSpecific",
-    "canReadSpecificSkip",  "canSetNotify",      "canTranslateBaud",    "canGetErrorText",
-    "canIoCtl",             "canReadTimer",      "canOpenChannel",      "canGetNumberOfChannels",
-    "canGetChannelData",    "canWaitForEvent",
+#define CANSIM_ENTRY_NAME(name) #name,
+    KX_CANLIB_ENTRY_POINTS(CANSIM_ENTRY_NAME)
+#undef CANSIM_ENTRY_NAME
 };
 
 bool IsEntryName(const char* name) {

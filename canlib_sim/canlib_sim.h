@@ -1,10 +1,18 @@
 #pragma once
 // Test controls of the stand-in CAN library. The program never binds these;
-// tests link the library and call them directly.
+// tests link the library and call them directly, as they may call the
+// library's entry points (can/canlib_api.h, which the library implements).
 
 #include <cstdint>
 
-#include "canlib_sim/canlib.h"
+#include "can/canlib_api.h"
+
+// What the library exports: the entry points and the test controls.
+#if defined(__GNUC__)
+#define CANLIB_API extern "C" __attribute__((visibility("default")))
+#else
+#define CANLIB_API extern "C"
+#endif
 
 // Back to the defaults: two channels of hardware type Virtual, no handle open,
 // empty bus, journal and written-frame log cleared, no injected failure or
@@ -149,7 +157,12 @@ CANLIB_API void canSimModuleSetExtraInput(std::int32_t input);
 CANLIB_API std::int32_t canSimModuleGetState(SimModuleState* out);
 // EEPROM block 1..4 (1 Config 54 bytes, 2 Hardware 68, 3 Work 31, 4 AnalogPt
 // 108) as the module would send it now, check value included: its size, or
-// -1 for another number or a buffer too small.
+// -1 for another number or a buffer too small. Power-on contents: Config with
+// byte size 54, the interval and, for every input, the averages last received
+// (60 s and 3 until then); Hardware with byte size 68, serial number 4711,
+// production date 0x20211105 and resistance references 100, 200 and 400 ohm
+// (in 1/100 ohm); Work with program version 0x0104, bus code 4 and CAN
+// identifier 100.
 CANLIB_API std::int32_t canSimModuleGetBlock(std::int32_t block, void* buf, std::uint32_t size);
 // Replaces the first size bytes of block 1..4 (the check value is computed
 // when the block is sent): size, or -1.

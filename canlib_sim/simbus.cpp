@@ -10,7 +10,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "canlib_sim/canlib.h"
+#include "can/canlib_api.h"
 
 namespace cansim {
 

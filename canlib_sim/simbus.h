@@ -14,6 +14,16 @@
 #include <mutex>
 #include <vector>
 
+// Values that only the library itself gives meaning to: the program passes
+// the hardware type on as a number and uses nothing of the status flags.
+constexpr std::uint32_t canHWTYPE_VIRTUAL = 1;
+constexpr std::uint32_t canHWTYPE_LEAF = 48;
+constexpr std::uint32_t canSTAT_ERROR_PASSIVE = 1;
+constexpr std::uint32_t canSTAT_BUS_OFF = 2;
+constexpr std::uint32_t canSTAT_ERROR_ACTIVE = 8;
+constexpr std::uint32_t canSTAT_RX_PENDING = 32;
+constexpr std::uint32_t canSTAT_SW_OVERRUN = 1024;
+
 namespace cansim {
 
 struct Frame {

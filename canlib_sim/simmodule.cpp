@@ -7,10 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "measure/eeprom.h"
-#include "measure/modproto.h"
-
 namespace cansim {
+
+using namespace proto;
 
 namespace {
 
@@ -84,47 +83,50 @@ SimModule::SimModule(Bus& bus) : m_bus(bus), m_realStart(SteadyMs()) {
   for (int i = 0; i < kInputs; ++i) m_inputs[i].temp = 21.0 + 0.5 * i;
 
   // A plausible EEPROM: six Pt100 inputs, the power-on interval and averages.
-  std::memset(m_eeprom, 0, sizeof m_eeprom);
-  static_assert(sizeof(m_eeprom) == EEP_IMAGE_SIZE);
-  for (int i = 0; i < EEP_ANALOGPT_SIZE - 2; i += 2) {
+  std::memset(m_blocks, 0, sizeof m_blocks);
+  std::uint8_t* pt = m_blocks[kBlockAnalogPt - 1];
+  for (int i = 0; i < kBlockSize[kBlockAnalogPt] - 2; i += 2) {
     // Per input: R0 in 1/100 ohm, then calibration words of the input's channel.
-    PutU16(m_eeprom + EEP_ANALOGPT_OFS + i, i % 18 == 0 ? 10000 : static_cast<std::uint16_t>(0x8000 + 37 * i));
+    PutU16(pt + i, i % 18 == 0 ? 10000 : static_cast<std::uint16_t>(0x8000 + 37 * i));
   }
-  std::uint8_t* cfg = m_eeprom;
-  PutU16(cfg + EEP_CFG_BYTESIZE, EEP_CONFIG_SIZE);
-  PutU16(cfg + EEP_CFG_FORMAT, 1);
-  cfg[EEP_CFG_INTERVAL] = m_interval;
-  cfg[EEP_CFG_RELAY_DELAY_ON] = 5;
-  cfg[EEP_CFG_RELAY_DELAY_OFF] = 5;
-  cfg[EEP_CFG_RELAY_DELAY_STABLE] = 10;
-  cfg[EEP_CFG_VOLT_DELAY_STABLE] = 20;
-  cfg[EEP_CFG_PT100_DELAY_STABLE] = 30;
-  for (int i = 0; i < EEP_CFG_INPUTS; ++i) {
-    cfg[EEP_CFG_MEASTYPE + i] = 2;
-    cfg[EEP_CFG_GAIN + i] = 1;
-    cfg[EEP_CFG_RANGE + i] = 1;
-    cfg[EEP_CFG_AVGCOUNT + i] = m_averages;
-    cfg[EEP_CFG_RELAYCODE + i] = static_cast<std::uint8_t>(i + 1);
-    cfg[EEP_CFG_REF_LO + i] = 0;
-    cfg[EEP_CFG_REF_HI + i] = 1;
+  std::uint8_t* cfg = m_blocks[kBlockConfig - 1];
+  PutU16(cfg + config::kByteSize, kBlockSize[kBlockConfig]);
+  PutU16(cfg + config::kFormat, 1);
+  cfg[config::kInterval] = m_interval;
+  cfg[config::kRelayOn] = 25;
+  cfg[config::kRelayOff] = 15;
+  cfg[config::kRelayStable] = 10;
+  cfg[config::kVoltageStable] = 20;
+  cfg[config::kPt100Stable] = 30;
+  for (int i = 0; i < kInputs; ++i) {
+    cfg[config::kMeasType + i] = 2;
+    cfg[config::kGain + i] = 1;
+    cfg[config::kRange + i] = 1;
+    cfg[config::kAverages + i] = m_averages;
+    cfg[config::kRelayCode + i] = static_cast<std::uint8_t>(i + 1);
+    cfg[config::kRefLow + i] = 0;
+    cfg[config::kRefHigh + i] = 1;
   }
-  std::uint8_t* hw = m_eeprom;
-  PutU16(hw + EEP_HW_BYTESIZE, EEP_HARDWARE_SIZE);
-  PutU16(hw + EEP_HW_FORMAT, 1);
-  PutU32(hw + EEP_HW_PROG_DATE, 0x20220313);
-  PutU16(hw + EEP_HW_SERIAL, 4711);
-  PutU32(hw + EEP_HW_PROD_DATE, 0x20211105);
-  PutU16(hw + EEP_HW_CARD_TYPE, 0x0106);
-  PutU16(hw + EEP_HW_VERSION, 0x0102);
-  PutU16(hw + EEP_HW_CODE, 0x0A01);
-  PutU16(hw + EEP_HW_OPTION, 0);
-  for (int i = 0; i < EEP_HW_CAL_VOLT_COUNT; ++i) PutU32(hw + EEP_HW_CAL_VOLT + 4 * i, 2500000u + 1013u * i);
-  const std::uint32_t ohmRefs[EEP_HW_CAL_OHM_COUNT] = {10000, 20000, 40000};  // 1/100 ohm
-  for (int i = 0; i < EEP_HW_CAL_OHM_COUNT; ++i) PutU32(hw + EEP_HW_CAL_OHM + 4 * i, ohmRefs[i]);
-  PutU16(m_eeprom + EEP_WORK_PROG_VERSION, 0x0104);
-  m_eeprom[EEP_WORK_BUSCODE] = 4;
-  PutU32(m_eeprom + EEP_WORK_CANID, static_cast<std::uint32_t>(CANID_REQUEST));
-  for (int b = 1; b <= 4; ++b) SealBlockLocked(b);
+  std::uint8_t* hw = m_blocks[kBlockHardware - 1];
+  PutU16(hw + hardware::kByteSize, kBlockSize[kBlockHardware]);
+  PutU16(hw + hardware::kFormat, 1);
+  PutU32(hw + hardware::kProgrammed, 0x20220313);
+  PutU16(hw + hardware::kSerial, 4711);
+  PutU32(hw + hardware::kProduced, 0x20211105);
+  PutU16(hw + hardware::kCardType, 0x0106);
+  PutU16(hw + hardware::kVersion, 0x0102);
+  PutU16(hw + hardware::kCode, 0x0A01);
+  PutU16(hw + hardware::kOption, 0);
+  for (int i = 0; i < hardware::kCalVoltageCount; ++i) {
+    PutU32(hw + hardware::kCalVoltage + 4 * i, 2500000u + 1013u * i);
+  }
+  const std::uint32_t ohmRefs[hardware::kCalOhmCount] = {10000, 20000, 40000};  // 1/100 ohm
+  for (int i = 0; i < hardware::kCalOhmCount; ++i) PutU32(hw + hardware::kCalOhm + 4 * i, ohmRefs[i]);
+  std::uint8_t* wk = m_blocks[kBlockWork - 1];
+  PutU16(wk + work::kProgVersion, 0x0104);
+  wk[work::kBusCode] = 4;
+  PutU32(wk + work::kCanId, static_cast<std::uint32_t>(kIdRequest));
+  for (int b = 1; b <= kBlockCount; ++b) SealBlockLocked(b);
 }
 
 // ---------------------------------------------------------------- clock and measuring
@@ -178,12 +180,9 @@ void SimModule::QueueLocked(const Frame& f, std::uint64_t now) {
 }
 
 std::uint8_t* SimModule::BlockLocked(int block, int* size) {
-  // By block number: Config, Hardware, Work, AnalogPt.
-  static constexpr int kOfs[4] = {EEP_CONFIG_OFS, EEP_HARDWARE_OFS, EEP_WORK_OFS, EEP_ANALOGPT_OFS};
-  static constexpr int kSize[4] = {EEP_CONFIG_SIZE, EEP_HARDWARE_SIZE, EEP_WORK_SIZE, EEP_ANALOGPT_SIZE};
-  if (block < 1 || block > 4) return nullptr;
-  *size = kSize[block - 1];
-  return m_eeprom + kOfs[block - 1];
+  if (block < 1 || block > kBlockCount) return nullptr;
+  *size = kBlockSize[block];
+  return m_blocks[block - 1];
 }
 
 void SimModule::SealBlockLocked(int block) {
@@ -200,10 +199,10 @@ void SimModule::QueueBlockLocked(int block, std::uint64_t now) {
   const std::uint32_t bit = 1u << (block - 1);
   std::uint16_t crc = static_cast<std::uint16_t>(p[size - 2] | (p[size - 1] << 8));
   if (m_badCheck & bit) crc ^= 0x5A5A;
-  for (int ofs = 0; ofs < size; ofs += BLOCK_BYTES_PER_FRAME) {
-    const int n = std::min(BLOCK_BYTES_PER_FRAME, size - ofs);
+  for (int ofs = 0; ofs < size; ofs += kBlockChunk) {
+    const int n = std::min(kBlockChunk, size - ofs);
     Frame f;
-    f.id = CANID_BLOCK;
+    f.id = kIdBlock;
     PutU16(f.data, static_cast<std::uint16_t>(ofs));
     for (int i = 0; i < n; ++i) {
       const int at = ofs + i;
@@ -213,8 +212,9 @@ void SimModule::QueueBlockLocked(int block, std::uint64_t now) {
     QueueLocked(f, now);
   }
   if (!(m_noEnd & bit)) {
-    QueueLocked(MakeFrame(CANID_BLOCK, {0xFF, 0xFF, static_cast<std::uint8_t>(crc), static_cast<std::uint8_t>(crc >> 8)}),
-                now);
+    Frame end = MakeFrame(kIdBlock, {0, 0, static_cast<std::uint8_t>(crc), static_cast<std::uint8_t>(crc >> 8)});
+    PutU16(end.data, kBlockEndOffset);
+    QueueLocked(end, now);
   }
   ++m_counts.blocksSent;
 }
@@ -227,23 +227,24 @@ void SimModule::HandleRequestLocked(const Frame& req, std::uint64_t now) {
 
   // Every answer but the identification repeats the request.
   Frame answer = req;
-  answer.id = CANID_ANSWER;
+  answer.id = kIdAnswer;
   answer.dlc = dlc;
   answer.flags = 0;
   answer.time = 0;
 
   switch (code) {
-    case CMD_IDENT: {
-      const std::uint8_t s1 = m_wrongSignature ? 0 : MODULE_SIGNATURE_1;
-      const std::uint8_t s2 = m_wrongSignature ? 0 : MODULE_SIGNATURE_2;
-      answer = MakeFrame(CANID_ANSWER, {CMD_IDENT, s1, s2, 1, 4, static_cast<std::uint8_t>(m_newData ? 1 : 0),
-                                        static_cast<std::uint8_t>(m_measuring ? 1 : 0), 0});
+    case kReqIdentify: {
+      // Identification bytes: version 1.4, new data, measuring, 0.
+      answer = MakeFrame(kIdAnswer, {kReqIdentify, kSignature[0], kSignature[1], 1, 4, 0,
+                                     static_cast<std::uint8_t>(m_measuring ? 1 : 0), 0});
+      answer.data[kIdentNewDataByte] = m_newData ? 1 : 0;
+      if (m_wrongSignature) answer.data[1] = answer.data[2] = 0;
       break;
     }
-    case CMD_CONTROL: {
+    case kReqControl: {
       if (dlc < 2) break;
       switch (req.data[1]) {
-        case CTRL_START:
+        case kCtlStart:
           ++m_counts.starts;
           ++m_counts.measurements;
           m_measuring = true;
@@ -252,11 +253,11 @@ void SimModule::HandleRequestLocked(const Frame& req, std::uint64_t now) {
           m_takenSinceAnchor = 0;
           TakeSetLocked(0, now);
           break;
-        case CTRL_STOP:
+        case kCtlStop:
           ++m_counts.stops;
           m_measuring = false;
           break;
-        case CTRL_INTERVAL:
+        case kCtlInterval:
           if (dlc < 3) break;
           if (m_measuring) {
             // Count on from the last measurement.
@@ -265,46 +266,46 @@ void SimModule::HandleRequestLocked(const Frame& req, std::uint64_t now) {
             m_takenSinceAnchor = 0;
           }
           m_interval = req.data[2];
-          m_eeprom[EEP_CFG_INTERVAL] = m_interval;
+          m_blocks[kBlockConfig - 1][config::kInterval] = m_interval;
           break;
-        case CTRL_AVERAGE:
+        case kCtlAverages:
           if (dlc < 3) break;
           m_averages = req.data[2];
-          for (int i = 0; i < EEP_CFG_INPUTS; ++i) m_eeprom[EEP_CFG_AVGCOUNT + i] = m_averages;
+          for (int i = 0; i < kInputs; ++i) m_blocks[kBlockConfig - 1][config::kAverages + i] = m_averages;
           break;
         default:
           break;
       }
       break;
     }
-    case CMD_INPUTS:
+    case kReqInputs:
       for (std::uint32_t i = 0; i < kSwitchedInputs && 1 + i < dlc; ++i) m_inputsOn[i] = req.data[1 + i] ? 1 : 0;
       break;
-    case CMD_FETCH: {
+    case kReqFetch: {
       const std::uint8_t seq = static_cast<std::uint8_t>(m_set.counter + (m_wrongSequence ? 1 : 0));
       std::uint8_t count = 0;
       for (int i = 0; i < kInputs; ++i) count = static_cast<std::uint8_t>(count + m_set.flag[i]);
-      Frame header = MakeFrame(CANID_VALUE_HEADER, {0, 0, 0, 0, count, m_interval, m_averages, 0});
+      Frame header = MakeFrame(kIdValueHeader, {0, 0, 0, 0, count, m_interval, m_averages, 0});
       PutU32(header.data, m_set.counter);
       QueueLocked(header, now);
       for (int i = 0; i < kInputs; ++i) {
         if (!m_set.flag[i]) continue;
         const std::uint16_t v = m_set.value[i];
-        QueueLocked(MakeFrame(CANID_VALUE, {static_cast<std::uint8_t>(i + 1), seq, static_cast<std::uint8_t>(v),
-                                            static_cast<std::uint8_t>(v >> 8)}),
+        QueueLocked(MakeFrame(kIdValue, {static_cast<std::uint8_t>(i + 1), seq, static_cast<std::uint8_t>(v),
+                                         static_cast<std::uint8_t>(v >> 8)}),
                     now);
       }
       if (m_extraInput >= 0) {
-        QueueLocked(MakeFrame(CANID_VALUE, {static_cast<std::uint8_t>(m_extraInput), seq, 0x10, 0x27}), now);
+        QueueLocked(MakeFrame(kIdValue, {static_cast<std::uint8_t>(m_extraInput), seq, 0x10, 0x27}), now);
       }
       m_newData = false;
       ++m_counts.fetches;
       break;
     }
-    case CMD_BLOCK:
-      if (dlc >= 4 && req.data[1] == 1) {
-        m_selectedBlock = req.data[3] >= 1 && req.data[3] <= 4 ? req.data[3] : 0;
-      } else if (dlc >= 2 && req.data[1] == 3) {
+    case kReqBlock:
+      if (dlc >= 4 && req.data[1] == kBlockSelect) {
+        m_selectedBlock = req.data[3] >= 1 && req.data[3] <= kBlockCount ? req.data[3] : 0;
+      } else if (dlc >= 2 && req.data[1] == kBlockSend) {
         QueueBlockLocked(m_selectedBlock, now);
       }
       break;
@@ -342,7 +343,7 @@ void SimModule::Pump(const Frame* request) {
 }
 
 void SimModule::OnFrame(const Frame& frame) {
-  if (frame.id == CANID_REQUEST && frame.dlc >= 1) {
+  if (frame.id == kIdRequest && frame.dlc >= 1) {
     Pump(&frame);
   } else {
     Pump(nullptr);

@@ -16,12 +16,13 @@
 
 #include "canlib_sim/canlib_sim.h"
 #include "canlib_sim/simbus.h"
+#include "canlib_sim/simproto.h"
 
 namespace cansim {
 
 class SimModule : public BusNode {
  public:
-  static constexpr int kInputs = 6;
+  static constexpr int kInputs = proto::kInputs;
   static constexpr int kSwitchedInputs = 4;  // inputs that CMD_INPUTS switches
   static constexpr std::size_t kWaitingLimit = 100000;
 
@@ -131,7 +132,7 @@ class SimModule : public BusNode {
   ValueSet m_set;
   bool m_newData = false;
   int m_selectedBlock = 0;
-  std::uint8_t m_eeprom[261];
+  std::uint8_t m_blocks[proto::kBlockCount][proto::kLargestBlock];  // by block number - 1
 
   std::deque<Waiting> m_waiting;
   SimModuleState m_counts{};  // only the counters are kept here

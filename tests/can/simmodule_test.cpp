@@ -1,5 +1,7 @@
 // The simulated measuring module, driven through the stand-in library's own
-// entry points: requests written on a channel, answers read back from it.
+// entry points: requests written on a channel, answers read back from it. The
+// codes are the program's (measure/modproto.h); the module keeps its own, so
+// these tests hold the two readings of the protocol against each other.
 #include <gtest/gtest.h>
 
 #include <algorithm>

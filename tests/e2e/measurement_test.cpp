@@ -137,6 +137,18 @@ TEST_F(EndToEnd, TwoMinutesOfFourChannels) {
     ASSERT_EQ(size, len);
     EXPECT_EQ(std::vector<BYTE>(got, got + len), std::vector<BYTE>(block.begin(), block.begin() + size));
   }
+  // The module lays out its blocks itself: its fields, read at the program's offsets.
+  const CEepromImage& eep = *meas_.m_pEeprom;
+  EXPECT_EQ(eep.GetU16(EEP_CFG_BYTESIZE), 54);
+  EXPECT_EQ(eep.GetU8(EEP_CFG_INTERVAL), 5) << "the interval just downloaded";
+  for (int i = 0; i < EEP_CFG_INPUTS; ++i) EXPECT_EQ(eep.GetU8At(EEP_CFG_AVGCOUNT, i), 4) << i;
+  EXPECT_EQ(eep.GetU16(EEP_HW_BYTESIZE), 68);
+  EXPECT_EQ(eep.GetU16(EEP_HW_SERIAL), 4711);
+  EXPECT_EQ(eep.GetU32(EEP_HW_PROD_DATE), 0x20211105u);
+  EXPECT_EQ(eep.GetU32At(EEP_HW_CAL_OHM, 2), 40000u);
+  EXPECT_EQ(eep.GetU16(EEP_WORK_PROG_VERSION), 0x0104);
+  EXPECT_EQ(eep.GetU8(EEP_WORK_BUSCODE), 4);
+  EXPECT_EQ(eep.GetU32(EEP_WORK_CANID), 100u);
 
   // Four channels for the active user, as the start/stop dialog leaves them.
   for (int p = 1; p <= 4; ++p) meas_.m_ChanList.GetAt(p)->SetOn(1);
