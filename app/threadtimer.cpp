@@ -13,9 +13,14 @@
 #include <thread>
 #include <utility>
 
+#include "tools_source/logfile.h"
+#include "tools_source/strtools.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+const char kMsgNotEnded[] = "Timer Thread nach %u ms nicht beendet";
 
 void DebugTrace(const char* text) {
 #ifndef NDEBUG
@@ -88,15 +93,17 @@ class CWaitTimer : public CWaitObject {
   Clock::duration m_period{};
 };
 
-// Index of the first signalled object, the lower index first when both are;
-// -1 when an object is missing. Waits without time-out.
+// Index of the first signalled object; when both are, the stop event (the
+// second) wins, so that a tick that takes longer than the period cannot keep
+// the stop waiting for ever. -1 when an object is missing. Waits without
+// time-out.
 int WaitForFirst(const std::array<CWaitObject*, 2>& ah) {
   for (CWaitObject* p : ah)
     if (p == nullptr) return -1;
   std::unique_lock<std::mutex> lock(g_mtxWait);
   for (;;) {
     const Clock::time_point now = Clock::now();
-    for (int i = 0; i < 2; i++)
+    for (int i = 1; i >= 0; i--)
       if (ah[i]->TakeSignal(now)) return i;
     const Clock::time_point due = std::min(ah[0]->NextDue(), ah[1]->NextDue());
     if (due == Clock::time_point::max())
@@ -106,17 +113,29 @@ int WaitForFirst(const std::array<CWaitObject*, 2>& ah) {
   }
 }
 
-std::unique_ptr<CWaitTimer> g_hMeasTimer;
-std::unique_ptr<CStopEvent> g_hTimerStop;
+// The thread shares its wait objects and its end with the stop, so that a
+// thread that outlives the stop's wait still has them.
+struct CTimerThreadState {
+  std::shared_ptr<CWaitTimer> pTimer;
+  std::shared_ptr<CStopEvent> pStop;
+  std::mutex mtx;
+  std::condition_variable cv;
+  bool bEnded = false;
+};
+
+std::shared_ptr<CWaitTimer> g_hMeasTimer;
+std::shared_ptr<CStopEvent> g_hTimerStop;
 std::unique_ptr<std::thread> g_pTimerThread;
+std::shared_ptr<CTimerThreadState> g_pTimerState;
 std::atomic<DWORD> g_nTimerTicks{0};
 // Recursive, like the critical section it stands for.
 std::recursive_mutex g_csTimer;
 BOOL g_bTimerLockInit = FALSE;
 std::function<void(DWORD)> g_fnTickHandler;  // guarded by g_csTimer
 
-UINT TimerThreadProc(CWaitTimer* pTimer, CStopEvent* pStop, DWORD nPeriodMs) {
-  const std::array<CWaitObject*, 2> ah = {pTimer, pStop};
+UINT TimerThreadProc(std::shared_ptr<CTimerThreadState> pState, DWORD nPeriodMs) {
+  CWaitTimer* pTimer = pState->pTimer.get();
+  const std::array<CWaitObject*, 2> ah = {pTimer, pState->pStop.get()};
   DebugTrace("Timer Thread wurde gestartet\n");
   g_nTimerTicks = 0;
   pTimer->Start(std::chrono::nanoseconds(100), std::chrono::milliseconds(nPeriodMs));
@@ -133,6 +152,11 @@ UINT TimerThreadProc(CWaitTimer* pTimer, CStopEvent* pStop, DWORD nPeriodMs) {
     break;
   }
   DebugTrace("Timer Thread wurde beendet\n");
+  {
+    std::lock_guard<std::mutex> lock(pState->mtx);
+    pState->bEnded = true;
+  }
+  pState->cv.notify_all();
   return 0;
 }
 
@@ -149,10 +173,13 @@ int StartTimerThread(DWORD nPeriodMs) {
     return -2;
   }
   try {
-    g_pTimerThread =
-        std::make_unique<std::thread>(TimerThreadProc, g_hMeasTimer.get(), g_hTimerStop.get(), nPeriodMs);
+    g_pTimerState = std::make_shared<CTimerThreadState>();
+    g_pTimerState->pTimer = g_hMeasTimer;
+    g_pTimerState->pStop = g_hTimerStop;
+    g_pTimerThread = std::make_unique<std::thread>(TimerThreadProc, g_pTimerState, nPeriodMs);
   } catch (const std::exception&) {
     g_pTimerThread.reset();
+    g_pTimerState.reset();
     g_hMeasTimer.reset();
     g_hTimerStop.reset();
     return -3;
@@ -161,13 +188,25 @@ int StartTimerThread(DWORD nPeriodMs) {
   return 0;
 }
 
-void StopTimerThread() {
+void StopTimerThread(DWORD nWaitMs) {
   if (g_pTimerThread) {
-    // The thread waits for nothing but the timer and this event, so it ends
-    // when told and can be waited for without a time-out.
     if (g_hTimerStop) g_hTimerStop->Set();
-    if (g_pTimerThread->joinable()) g_pTimerThread->join();
+    const std::shared_ptr<CTimerThreadState> pState = g_pTimerState;
+    bool bEnded;
+    {
+      std::unique_lock<std::mutex> lock(pState->mtx);
+      bEnded = pState->cv.wait_for(lock, std::chrono::milliseconds(nWaitMs), [&] { return pState->bEnded; });
+    }
+    if (bEnded) {
+      g_pTimerThread->join();
+    } else {
+      // Still inside its handler: it ends by itself once the handler returns,
+      // since the stop is already signalled. It keeps its own wait objects.
+      g_pTimerThread->detach();
+      REPORT(-3, StrFormat(kMsgNotEnded, static_cast<unsigned>(nWaitMs)).c_str());
+    }
     g_pTimerThread.reset();
+    g_pTimerState.reset();
   }
   if (g_hMeasTimer) {
     g_hMeasTimer->Cancel();

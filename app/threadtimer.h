@@ -11,9 +11,11 @@
 // -4 when the thread already runs (it is left as it is).
 int StartTimerThread(DWORD nPeriodMs = 1000);
 
-// Ends the thread and waits until it has ended; safe to call at any time and
-// more than once. Not to be called from the tick handler.
-void StopTimerThread();
+// Ends the thread: the stop wins over a period that is due. Waits up to
+// nWaitMs for the thread to end; a thread still busy in its handler then is
+// reported in the report file and left to end by itself. Safe to call at any
+// time and more than once. Not to be called from the tick handler.
+void StopTimerThread(DWORD nWaitMs = 10000);
 
 BOOL IsTimerThreadRunning();
 

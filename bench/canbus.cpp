@@ -1,11 +1,15 @@
 // Frames through the CAN worker thread, from canWrite on the second channel of
 // the virtual bus into the receive FIFO of the first; and what an idle worker
 // costs. A saturated 1 Mbit/s bus carries about 8,000 standard frames a second;
-// the path must carry ten times that.
+// the path must carry ten times that: in batches that the reader drains before
+// the next is sent, and as a sustained stream at a fixed offered rate, in
+// which every frame carries a sequence number and whatever is lost or comes
+// out of order is counted.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -91,6 +95,83 @@ void BM_BusToReceiveFifo(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BusToReceiveFifo)->Arg(1)->Arg(64)->Arg(512)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// 80,000 frames a second for 10 s, each sent at its due time whether or not
+// the reader keeps up; the reader takes frames as they come.
+void BM_SustainedStream(benchmark::State& state) {
+  constexpr std::uint32_t kFrames = 800000;
+  const auto kSpacing = std::chrono::duration<double>(1.0 / kRequiredFramesPerSecond);
+  Rig rig;
+  if (!rig.ok()) {
+    state.SkipWithError("CAN layer could not be started");
+    return;
+  }
+  std::uint64_t received = 0;
+  std::uint64_t lost = 0;
+  std::uint64_t reordered = 0;
+  std::uint64_t writeFailed = 0;
+  double sendSeconds = 0;
+  for (auto _ : state) {
+    std::atomic<bool> sent{false};
+    std::thread sender([&] {
+      std::uint8_t data[8] = {};
+      const auto start = std::chrono::steady_clock::now();
+      for (std::uint32_t i = 0; i < kFrames; ++i) {
+        const auto due = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(kSpacing * i);
+        while (std::chrono::steady_clock::now() < due) {
+        }
+        for (int b = 0; b < 4; ++b) data[b] = static_cast<std::uint8_t>(i >> (8 * b));
+        if (g_CanlibProcs.canWrite(rig.peer(), 101, data, 8, 0) != canOK) ++writeFailed;
+      }
+      sendSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      sent = true;
+    });
+
+    // Next sequence number expected; a higher one means frames were lost, a
+    // lower one a frame out of order (or twice).
+    std::uint32_t next = 0;
+    CanMsg msg;
+    auto quietSince = std::chrono::steady_clock::now();
+    for (;;) {
+      if (rig.channel().PopRx(&msg) == 1) {
+        const std::uint32_t seq = static_cast<std::uint32_t>(msg.data[0]) | (static_cast<std::uint32_t>(msg.data[1]) << 8) |
+                                  (static_cast<std::uint32_t>(msg.data[2]) << 16) |
+                                  (static_cast<std::uint32_t>(msg.data[3]) << 24);
+        ++received;
+        if (seq >= next) {
+          lost += seq - next;
+          next = seq + 1;
+        } else {
+          ++reordered;
+        }
+        quietSince = std::chrono::steady_clock::now();
+      } else if (sent && std::chrono::steady_clock::now() - quietSince > std::chrono::milliseconds(500)) {
+        break;
+      } else {
+        std::this_thread::yield();
+      }
+    }
+    lost += kFrames - next;
+    sender.join();
+  }
+  const double offered = sendSeconds > 0 ? kFrames / sendSeconds : 0;
+  state.counters["offered_per_s"] = offered;
+  state.counters["received"] = static_cast<double>(received);
+  state.counters["lost"] = static_cast<double>(lost);
+  state.counters["reordered"] = static_cast<double>(reordered);
+  state.counters["worker_dropped"] = static_cast<double>(rig.record().m_nRxDropCount.load());
+  state.counters["write_failed"] = static_cast<double>(writeFailed);
+  if (lost != 0 || reordered != 0 || writeFailed != 0) {
+    state.SkipWithError(("of " + std::to_string(kFrames) + " frames: " + std::to_string(lost) + " lost, " +
+                         std::to_string(reordered) + " out of order, " + std::to_string(writeFailed) +
+                         " not written; the worker dropped " +
+                         std::to_string(rig.record().m_nRxDropCount.load()))
+                            .c_str());
+  } else if (offered < 0.95 * kRequiredFramesPerSecond) {
+    state.SkipWithError(("the sender offered only " + std::to_string(static_cast<int>(offered)) + " frames/s").c_str());
+  }
+}
+BENCHMARK(BM_SustainedStream)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 double ProcessCpuSeconds() {
   rusage ru{};

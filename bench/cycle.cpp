@@ -1,13 +1,20 @@
 // The controller's 100 ms cycle with six running channels, through the real
 // CAN layer, its worker thread and the simulated module, on hand-driven clocks
-// (100 ms a cycle). A cycle must take well under 1% of its tick; a long run
-// (a million cycles, about 28 simulated hours) must not grow in memory.
+// (100 ms a cycle). A cycle must take well under 1% of its tick on average; a
+// long run (a million cycles, about 28 simulated hours) must not grow in memory.
+//
+// The cycle is measured with the data files in memory (/dev/shm) and on the
+// disk (a folder beside this program, or KELVIX_BENCH_DISK_DIR), where every
+// record's flush reaches the device. The cycles that write records are counted
+// apart from those that do not: an average over all would hide them.
 //
 //   bench_cycle --benchmark_filter=BM_Cycle
 //   bench_cycle --benchmark_filter=BM_LongRun --cycles=100000   (default 1000000)
 
 #include <benchmark/benchmark.h>
+#include <linux/magic.h>
 #include <stdlib.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -71,14 +78,31 @@ long ResidentKb() {
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// A folder for the data files, in memory when the system offers one.
-std::string MakeDataDir() {
-  std::string base = "/dev/shm";
-  if (access(base.c_str(), W_OK) != 0) {
+enum class Storage { kMemory, kDisk };
+
+bool IsMemoryFileSystem(const std::string& dir) {
+  struct statfs fs {};
+  if (statfs(dir.c_str(), &fs) != 0) return false;
+  return fs.f_type == TMPFS_MAGIC || fs.f_type == RAMFS_MAGIC;
+}
+
+// The folder in which the data-file folder is made: memory when the system
+// offers it; the disk beside this program (or KELVIX_BENCH_DISK_DIR).
+std::string StorageBase(Storage storage) {
+  if (storage == Storage::kMemory) {
+    if (access("/dev/shm", W_OK) == 0) return "/dev/shm";
     const char* tmp = std::getenv("TMPDIR");
-    base = tmp != nullptr && *tmp != 0 ? tmp : "/tmp";
+    return tmp != nullptr && *tmp != 0 ? tmp : "/tmp";
   }
-  std::string pattern = base + "/kelvix_bench_XXXXXX";
+  const char* dir = std::getenv("KELVIX_BENCH_DISK_DIR");
+  if (dir != nullptr && *dir != 0) return dir;
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? "." : exe.parent_path().string();
+}
+
+std::string MakeDataDir(Storage storage) {
+  std::string pattern = StorageBase(storage) + "/kelvix_bench_XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) return "";
   return pattern;
 }
@@ -86,7 +110,7 @@ std::string MakeDataDir() {
 // A connected controller with six channels running at the given interval.
 class Rig {
  public:
-  explicit Rig(int intervalSec) : dir_(MakeDataDir()) {
+  Rig(int intervalSec, Storage storage) : dir_(MakeDataDir(storage)) {
     SYSTEMTIME st{};
     st.wYear = 2022;
     st.wMonth = 3;
@@ -133,6 +157,7 @@ class Rig {
   }
 
   bool ok() const { return ok_; }
+  const std::string& dir() const { return dir_; }
   CMeasure& meas() { return meas_; }
 
   // Waits until the worker has carried every frame of the last cycle both ways.
@@ -200,40 +225,72 @@ class Rig {
   bool ok_ = false;
 };
 
+// Mean and worst of a kind of cycle, in seconds.
+struct CycleTimes {
+  double total = 0;
+  double worst = 0;
+  std::int64_t count = 0;
+  void Add(double s) {
+    total += s;
+    if (s > worst) worst = s;
+    ++count;
+  }
+  double Mean() const { return count > 0 ? total / static_cast<double>(count) : 0; }
+};
+
+// Arg 0: data files in memory; 1: on the disk.
 void BM_Cycle(benchmark::State& state) {
-  Rig rig(1);  // a value set every second: the busiest the module gets
+  const Storage storage = state.range(0) == 0 ? Storage::kMemory : Storage::kDisk;
+  Rig rig(1, storage);  // a value set every second: the busiest the module gets
   if (!rig.ok()) {
     state.SkipWithError("controller could not be started");
     return;
   }
-  double total = 0;
-  double worst = 0;
+  const bool inMemory = IsMemoryFileSystem(rig.dir());
+  state.SetLabel((storage == Storage::kMemory ? "memory " : "disk ") + rig.dir() +
+                 (storage == Storage::kDisk && inMemory ? " (NOT A DISK: a memory file system)" : ""));
+  CycleTimes all;
+  CycleTimes writing;  // cycles that wrote the records of a value set
+  CycleTimes other;
   std::int64_t cycles = 0;
   for (auto _ : state) {
     if (!rig.Settle()) {
       state.SkipWithError("the worker carries no frames");
       return;
     }
+    rig.meas().m_bNewValues = 0;  // as the view clears it after each tick
     const auto t0 = std::chrono::steady_clock::now();
     rig.meas().Cycle(1);
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     state.SetIterationTime(s);
-    total += s;
-    if (s > worst) worst = s;
+    all.Add(s);
+    (rig.meas().m_bNewValues ? writing : other).Add(s);
     ++cycles;
     rig.Advance();
     if (cycles % 10000 == 0) rig.DropWrittenLog();
   }
-  const double mean = cycles > 0 ? total / static_cast<double>(cycles) : 0;
-  state.counters["tick_percent"] = 100.0 * mean / kTickSeconds;
-  state.counters["worst_us"] = worst * 1e6;
-  if (100.0 * mean / kTickSeconds >= kMaxTickPercent) state.SkipWithError("a cycle takes 1% of its tick or more");
+  state.counters["tick_percent"] = 100.0 * all.Mean() / kTickSeconds;
+  state.counters["worst_us"] = all.worst * 1e6;
+  state.counters["write_cycles"] = static_cast<double>(writing.count);
+  state.counters["write_mean_us"] = writing.Mean() * 1e6;
+  state.counters["write_worst_us"] = writing.worst * 1e6;
+  state.counters["write_tick_percent"] = 100.0 * writing.Mean() / kTickSeconds;
+  state.counters["other_mean_us"] = other.Mean() * 1e6;
+  state.counters["other_worst_us"] = other.worst * 1e6;
+  const bool over = 100.0 * all.Mean() / kTickSeconds >= kMaxTickPercent;
+  if (storage == Storage::kMemory) {
+    // The program's own cost, without the device's.
+    if (over) state.SkipWithError("a cycle takes 1% of its tick or more");
+  } else if (over) {
+    // The device's flushes are part of what a user's disk costs; shown, not hidden.
+    state.SetLabel("disk " + rig.dir() + ": a cycle takes 1% of its tick or more on average");
+  }
 }
-BENCHMARK(BM_Cycle)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_Cycle)->ArgName("disk")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 void BM_LongRun(benchmark::State& state) {
   for (auto _ : state) {
-    Rig rig(10);
+    Rig rig(10, Storage::kMemory);  // memory growth, not the disk, is measured here
     if (!rig.ok()) {
       state.SkipWithError("controller could not be started");
       return;

@@ -15,12 +15,12 @@ BYTE CEepromImage::GetU8(int nOfs) const {
 }
 
 WORD CEepromImage::GetU16(int nOfs) const {
-  if (nOfs < 0 || nOfs + 2 > EEP_IMAGE_SIZE) return 0;
+  if (nOfs < 0 || nOfs > EEP_IMAGE_SIZE - 2) return 0;
   return static_cast<WORD>(m_Bytes[nOfs] | (m_Bytes[nOfs + 1] << 8));
 }
 
 DWORD CEepromImage::GetU32(int nOfs) const {
-  if (nOfs < 0 || nOfs + 4 > EEP_IMAGE_SIZE) return 0;
+  if (nOfs < 0 || nOfs > EEP_IMAGE_SIZE - 4) return 0;
   return static_cast<DWORD>(m_Bytes[nOfs]) | (static_cast<DWORD>(m_Bytes[nOfs + 1]) << 8) |
          (static_cast<DWORD>(m_Bytes[nOfs + 2]) << 16) | (static_cast<DWORD>(m_Bytes[nOfs + 3]) << 24);
 }

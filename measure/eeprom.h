@@ -83,9 +83,9 @@ class CEepromImage {
   BYTE GetU8(int nOfs) const;
   WORD GetU16(int nOfs) const;
   DWORD GetU32(int nOfs) const;
-  // Element i (0-based) of an array field.
-  BYTE GetU8At(int nOfs, int i) const { return GetU8(nOfs + i); }
-  DWORD GetU32At(int nOfs, int i) const { return GetU32(nOfs + 4 * i); }
+  // Element i (0-based) of an array field; 0 outside the image, however far.
+  BYTE GetU8At(int nOfs, int i) const { return GetU8(ElementOffset(nOfs, i, 1)); }
+  DWORD GetU32At(int nOfs, int i) const { return GetU32(ElementOffset(nOfs, i, 4)); }
 
   // A block by its request number (1..4): its bytes in the image and its size;
   // null and 0 for another number.
@@ -104,6 +104,12 @@ class CEepromImage {
   BYTE* GetBytes() { return m_Bytes; }
 
  private:
+  // nOfs + width * i without overflow; -1 when it leaves the image's range.
+  static int ElementOffset(int nOfs, int i, int width) {
+    const long long ofs = static_cast<long long>(nOfs) + static_cast<long long>(width) * i;
+    return ofs < 0 || ofs >= EEP_IMAGE_SIZE ? -1 : static_cast<int>(ofs);
+  }
+
   BYTE m_Bytes[EEP_IMAGE_SIZE];
   int m_nCheck[4];  // by block number - 1
 };

@@ -161,6 +161,9 @@ int CauseFromErrno(int err, bool bCreate) {
   }
 }
 
+const char kNotRegularText[] = "Keine normale Datei (Ordner, Pipe oder Ger\xE4t)";
+const char kGoneText[] = "Datei unter ihrem Pfad nicht mehr vorhanden (gel\xF6scht oder verschoben)";
+
 // The six calendar fields of a stored start time, each 32-bit.
 void ReadStartFields(const BYTE* p, DataFileStart* start) {
   ByteReader f(p);
@@ -174,7 +177,9 @@ void ReadStartFields(const BYTE* p, DataFileStart* start) {
 
 }  // namespace
 
-CDataFile::CDataFile() : m_bOpen(0), m_nOpenCause(0), m_nOpenOsError(0), m_fd(-1) { Init(); }
+CDataFile::CDataFile() : m_bOpen(0), m_nOpenCause(0), m_nOpenOsError(0), m_fd(-1), m_nFileDev(0), m_nFileIno(0) {
+  Init();
+}
 
 CDataFile::~CDataFile() {
   FreeData();
@@ -304,22 +309,49 @@ int CDataFile::Open(LPCSTR path, BOOL bWrite, BOOL bRead, BOOL bText, BOOL bCrea
     if (!bNoTruncate) flags |= O_TRUNC;
   }
 
+  // Never waits: a pipe without a reader would block the open, a device
+  // would take the records. Whatever is not a regular file is refused.
   int fd = -1;
   int err = ENOENT;
+  bool notRegular = false;
   if (path != nullptr && *path != 0) {
-    fd = ::open(path, flags, 0666);
-    err = errno;
+    struct stat st {};
+    if (::stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
+      notRegular = true;
+    } else {
+      fd = ::open(path, flags | O_NONBLOCK, 0666);
+      err = errno;
+      if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        fd = -1;
+        notRegular = true;
+      }
+    }
   }
   if (fd < 0) {
-    m_nOpenOsError = err;
-    m_nOpenCause = CauseFromErrno(err, bCreate != 0);
-    std::string osText = std::strerror(err);
+    std::string osText;
+    if (notRegular) {
+      m_nOpenOsError = 0;
+      m_nOpenCause = kCauseAccessDenied;
+      osText = kNotRegularText;
+    } else {
+      m_nOpenOsError = err;
+      m_nOpenCause = CauseFromErrno(err, bCreate != 0);
+      osText = std::strerror(err);
+    }
     if (osText.size() > 254) osText.resize(254);
     const std::string text = StrFormat("File Open: (%d) - %s - %s", m_nOpenCause, osText.c_str(),
                                     CLogFile::GetFileErrorText(m_nOpenCause));
     Add(text.c_str(), m_nOpenCause > 0 ? m_nOpenCause : 0, 0);
     return REPORT(-1, nullptr);
   }
+  // A regular file does not block; the flag only goes so that nothing else
+  // sees it.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  struct stat st {};
+  ::fstat(fd, &st);
+  m_nFileDev = static_cast<std::uint64_t>(st.st_dev);
+  m_nFileIno = static_cast<std::uint64_t>(st.st_ino);
   m_fd = fd;
   m_strPath = path;
   m_nOpenCause = 0;
@@ -341,16 +373,24 @@ void CDataFile::Close() {
   m_bHeaderWritten = 0;
 }
 
-int CDataFile::WriteFailed(int line, const char* what) {
-  const int err = errno;
+int CDataFile::WriteFailed(int line, const char* what) { return WriteFailed(line, what, std::strerror(errno)); }
+
+int CDataFile::WriteFailed(int line, const char* what, const std::string& cause) {
   if (!m_bWriteError) {
     m_bWriteError = 1;
-    m_strWriteError = std::strerror(err);
+    m_strWriteError = cause;
     const std::string text =
         StrFormat("Datenfile <%s> - %s fehlgeschlagen: %s", m_strPath.c_str(), what, m_strWriteError.c_str());
     g_LogFile.Report(-3, text.c_str(), line, __FILE__, FALSE, FALSE);
   }
   return -3;
+}
+
+bool CDataFile::StillAtPath() const {
+  // One stat per write; the flush that follows every record costs far more.
+  struct stat st {};
+  if (::stat(m_strPath.c_str(), &st) != 0) return false;
+  return static_cast<std::uint64_t>(st.st_dev) == m_nFileDev && static_cast<std::uint64_t>(st.st_ino) == m_nFileIno;
 }
 
 bool CDataFile::WriteAll(const void* data, std::size_t len) {
@@ -465,6 +505,7 @@ int CDataFile::WriteStartTime(const SYSTEMTIME* pTime) {
   w.U32(m_Start.nSecond);
   w.U32(m_Start.nTenths);
 
+  if (!StillAtPath()) return WriteFailed(__LINE__, "Schreiben", kGoneText);
   if (!SeekTo(m_nStartTimePos)) return WriteFailed(__LINE__, "Positionieren");
   if (!WriteAll(block, sizeof block)) return WriteFailed(__LINE__, "Schreiben");
   if (!FlushFile()) return WriteFailed(__LINE__, "Flush");
@@ -482,6 +523,7 @@ int CDataFile::WriteRecord() {
   w.U32(m_nRecordTime);
   w.F32(m_fRecordValue);
 
+  if (!StillAtPath()) return WriteFailed(__LINE__, "Schreiben", kGoneText);
   if (!SeekEnd()) return WriteFailed(__LINE__, "Positionieren");
   if (!WriteAll(record, sizeof record)) return WriteFailed(__LINE__, "Schreiben");
   if (m_nFlushCount > 0) --m_nFlushCount;

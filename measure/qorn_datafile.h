@@ -64,14 +64,18 @@ class CDataFile : public CErrorString {
   void SetUnit(LPCSTR text);
   void SetComment(LPCSTR text);
 
-  // 0, or -1 with the cause collected ("File Open: ...") and reported.
+  // 0, or -1 with the cause collected ("File Open: ...") and reported. Only a
+  // regular file is opened; a pipe, device or folder at the path is refused
+  // without waiting for it.
   int Open(LPCSTR path, BOOL bWrite, BOOL bRead, BOOL bText, BOOL bCreate, BOOL bNoTruncate);
   void Close();
 
   // 0, or a negative code with a report line: WriteHeader -1 closed;
   // WriteStartTime -1 closed or no header, -2 no time; WriteRecord -1 closed,
   // -2 no header; each -3 when the file cannot be written (reported at the
-  // first failure only; see HasWriteError).
+  // first failure only; see HasWriteError). A file that is no longer the one
+  // at its path (deleted or moved away with its folder) counts as not
+  // writable: what went into it would be lost at the close.
   int WriteHeader();
   int WriteStartTime(const SYSTEMTIME* pTime);
   int WriteRecord();
@@ -134,6 +138,9 @@ class CDataFile : public CErrorString {
   static void CopyField(char* dst, int size, LPCSTR src);
 
   int WriteFailed(int line, const char* what);
+  int WriteFailed(int line, const char* what, const std::string& cause);
+  // The open file is still the one that its path names.
+  bool StillAtPath() const;
   bool WriteAll(const void* data, std::size_t len);
   bool SeekTo(std::uint64_t pos);
   bool SeekEnd();
@@ -164,6 +171,8 @@ class CDataFile : public CErrorString {
   BYTE m_V5Block[20];
   int m_fd;
   std::string m_strPath;
+  std::uint64_t m_nFileDev;  // identity of the open file, taken at the open
+  std::uint64_t m_nFileIno;
   char m_szWrittenUser[DATAFILE_USER_SIZE];
   PlotPara m_PlotPara;
   DWORD m_nMeaInvSec;

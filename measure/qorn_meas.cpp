@@ -46,6 +46,8 @@ const char kMsgDetail[] = "Detail: %s";
 const char kMsgCanFailed[] = "CAN Verbindung konnte nicht ge\xF6"
     "ffnet werden";
 const char kMsgBlockGivenUp[] = "EEPROM Block %d: keine Daten seit %d s - Lesen abgebrochen";
+const char kMsgParamLost[] =
+    "Parameter-Download (Messintervall %u s) vom Modul nicht beantwortet - wird wiederholt";
 
 const char kConnectionNone[] = "---";
 const char kConnectionOk[] = "Verbindung OK";
@@ -121,6 +123,10 @@ void CMeasure::SetDefaults() {
   m_nPollCounter = 0;
   m_nFetchState = 1;
   m_bValuesFresh = 0;
+  m_bParamIncomplete = 0;
+  m_bParamLossReported = 0;
+  m_nSentInterval = 0;
+  m_nConfirmedInterval = 0;
   // The hardware dialog may hold the image: keep the object, clear its bytes.
   if (m_pEeprom) {
     m_pEeprom->Clear();
@@ -396,9 +402,23 @@ void CMeasure::ConnectStep(BYTE bConnectPermission) {
 }
 
 void CMeasure::ParamStep() {
+  // A download that does not complete is sent again once the module answers
+  // again (see the poll step); until the module has confirmed the interval,
+  // no record takes its time from it.
+  auto lost = [this] {
+    m_nParamState = 0;
+    if (!m_bParamLossReported) {
+      m_bParamLossReported = 1;
+      REPORT(-9, StrFormat(kMsgParamLost, static_cast<unsigned>(m_nInterval)).c_str());
+    }
+  };
   switch (m_nParamState) {
     case 1: {
-      const BYTE interval[] = {2, CTRL_INTERVAL, static_cast<BYTE>(m_nInterval & 0xFF)};
+      m_bParamIncomplete = 1;
+      m_nSentInterval = m_nInterval & 0xFF;
+      // What the module measures at from now on is unknown until it answers.
+      if (m_nSentInterval != m_nConfirmedInterval) m_nConfirmedInterval = 0;
+      const BYTE interval[] = {2, CTRL_INTERVAL, static_cast<BYTE>(m_nSentInterval)};
       m_CmdSeq.Request(CMD_CONTROL, interval, &m_nParamTicket);
       m_nParamState = 2;
       break;
@@ -406,7 +426,12 @@ void CMeasure::ParamStep() {
     case 2: {
       const int status = m_CmdSeq.GetRequestStatus(m_nParamTicket);
       if (status == CMD_PENDING) break;
-      m_nParamState = status >= CMD_ANSWERED ? 3 : 0;
+      if (status >= CMD_ANSWERED) {
+        m_nConfirmedInterval = m_nSentInterval;
+        m_nParamState = 3;
+      } else {
+        lost();
+      }
       break;
     }
     case 3: {
@@ -418,8 +443,14 @@ void CMeasure::ParamStep() {
     case 4: {
       const int status = m_CmdSeq.GetRequestStatus(m_nParamTicket);
       if (status == CMD_PENDING) break;
-      if (status >= CMD_ANSWERED) m_bReadEeprom = 1;
-      m_nParamState = 0;
+      if (status >= CMD_ANSWERED) {
+        m_bReadEeprom = 1;
+        m_bParamIncomplete = 0;
+        m_bParamLossReported = 0;
+        m_nParamState = 0;
+      } else {
+        lost();
+      }
       break;
     }
     default: m_nParamState = 0; break;
@@ -479,6 +510,8 @@ void CMeasure::PollStep() {
         if (!m_bConnectionOk) m_bStatusChanged = 1;
         m_bConnectionOk = 1;
         m_strConnection = kConnectionOk;
+        // The module answers again: a download it missed is sent anew.
+        if (m_bParamIncomplete && m_nParamState == 0) m_bParamDownload = 1;
       } else {
         if (m_bConnectionOk) m_bStatusChanged = 1;
         m_bConnectionOk = 0;
@@ -509,11 +542,17 @@ void CMeasure::FetchValuesStep() {
       const int status = m_CmdSeq.GetRequestStatus(m_nFetchTicket);
       if (status == CMD_PENDING) break;
       // Only a value set that came since the last distribution: a fetch that
-      // timed out or brought no header must not write a record again.
+      // timed out or brought no header must not write a record again. A set
+      // measured at an interval the module has not confirmed has no time
+      // that a record could carry, and is dropped.
       if (status >= CMD_ANSWERED && m_bValuesFresh) {
-        DistributeValues();
-        WriteRecords();
-        m_bNewValues = 1;
+        if (IsIntervalConfirmed()) {
+          DistributeValues();
+          WriteRecords();
+          m_bNewValues = 1;
+        } else {
+          m_bValuesFresh = 0;
+        }
       }
       m_nPollState = 1;
       break;

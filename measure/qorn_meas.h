@@ -152,6 +152,11 @@ class CMeasure : public CErrorString, public CMeasChanOwner {
   int GetBlockReadState() const { return m_nBlockReadState; }
   int GetTimeSyncState() const { return m_nTimeSyncState; }
   int GetPollState() const { return m_nPollState; }
+  // A parameter download went unanswered and is to be sent again.
+  BYTE IsParamIncomplete() const { return m_bParamIncomplete; }
+  // The module has confirmed the configured measuring interval: only then do
+  // its counters make record times, and only then is its measurement started.
+  bool IsIntervalConfirmed() const { return m_nConfirmedInterval != 0 && m_nConfirmedInterval == m_nInterval; }
   BYTE IsInitialized() const { return m_bInitialized; }
   BYTE IsCanOpen() const { return m_bCanOpen; }
   const std::string& GetCanErrorText() const { return m_strCanError; }
@@ -241,6 +246,10 @@ class CMeasure : public CErrorString, public CMeasChanOwner {
   // command code never settle each other.
   DWORD m_nConnectTicket = 0;
   DWORD m_nParamTicket = 0;
+  BYTE m_bParamIncomplete = 0;     // the last download did not complete; repeated once the module answers
+  BYTE m_bParamLossReported = 0;   // its loss has been reported (once until a download completes)
+  DWORD m_nSentInterval = 0;       // the interval byte of the download under way
+  DWORD m_nConfirmedInterval = 0;  // the interval the module last confirmed; 0 none
   DWORD m_nTimeSyncTicket = 0;
   DWORD m_nPollTicket = 0;
   DWORD m_nFetchTicket = 0;

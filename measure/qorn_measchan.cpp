@@ -155,7 +155,8 @@ int CMeasChan::Start(DWORD intervalSec) {
     AfxMessageBox(StrFormat(kMsgNoName, GetName()).c_str(), MB_OK | MB_ICONEXCLAMATION);
     return -1;
   }
-  if (FileExists(m_szDataFilePath) && !m_bOverwriteOk) {
+  // Taken literally: a name with "*" or "?" must not stand for another file.
+  if (PathExists(m_szDataFilePath) && !m_bOverwriteOk) {
     if (AfxMessageBox(StrFormat(kMsgExists, m_szDataFilePath).c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES) {
       return -1;
     }
@@ -474,7 +475,7 @@ void CMeasChan::FormatField(std::string& out, int code, int width, int number, L
 void CMeasChan::MakeSafeFileName(std::string& name) {
   for (char& c : name) {
     const auto u = static_cast<unsigned char>(c);
-    if (c == '/' || u < 0x20 || u == 0x7F) c = '_';
+    if (c == '/' || c == '*' || c == '?' || u < 0x20 || u == 0x7F) c = '_';
   }
   if (name == "." || name == "..") name = "_";
 }

@@ -132,8 +132,9 @@ class CMeasChan : public CDataFile {
   static int LookupFormatCode(LPCSTR code);
   static void FormatField(std::string& out, int code, int width, int number, LPCSTR comment, LPCSTR name,
                           const SYSTEMTIME* pTime);
-  // Makes a name safe as one entry of the data directory ("/" and control
-  // characters become "_", and so do the names "." and "..").
+  // Makes a name safe as one entry of the data directory ("/", the wildcards
+  // "*" and "?" and control characters become "_", and so do the names "."
+  // and "..").
   static void MakeSafeFileName(std::string& name);
 
  private:

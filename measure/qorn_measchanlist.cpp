@@ -211,7 +211,7 @@ int CMeasChanList::FindDataFile(LPCSTR path, int skipPosition) const {
 int CMeasChanList::ConfirmOverwrite() {
   for (const auto& chan : m_Channels) {
     chan->SetOverwriteOk(FALSE);
-    if (!chan->IsToStart() || !FileExists(chan->GetDataFilePath())) continue;
+    if (!chan->IsToStart() || !PathExists(chan->GetDataFilePath())) continue;
     if (AfxMessageBox(StrFormat(kMsgExists, chan->GetDataFilePath()).c_str(), MB_YESNO | MB_ICONQUESTION) !=
         IDYES) {
       return 1;

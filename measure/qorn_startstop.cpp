@@ -54,6 +54,9 @@ int CMeasure::StartStop() {
 void CMeasure::TimeSyncStep() {
   switch (m_nTimeSyncState) {
     case 1: {
+      // The module starts only at an interval it has confirmed, so that its
+      // counter times every record from the first.
+      if (!IsIntervalConfirmed()) break;
       SYSTEMTIME now{};
       GetSystemTime(&now);
       bool fire = true;

@@ -16,6 +16,8 @@ constexpr std::int64_t kDays1601To1970 = 134774;
 std::atomic<bool> g_manual{false};
 std::atomic<std::int64_t> g_manualUtc{0};
 std::atomic<std::int64_t> g_manualMono{0};
+// Calendar step after each reading of the manual clock, in 100 ns.
+std::atomic<std::int64_t> g_manualStep{0};
 // Added to the real monotonic clock, so that leaving the manual clock never
 // moves the monotonic clock back (a pending time-out would hang).
 std::atomic<std::int64_t> g_monoOffset{0};
@@ -109,7 +111,10 @@ void CountToFileTime(std::int64_t count, FILETIME* ft) {
 
 namespace platform {
 
-std::int64_t UtcNow100ns() { return g_manual.load() ? g_manualUtc.load() : RealUtc100ns(); }
+std::int64_t UtcNow100ns() {
+  if (!g_manual.load()) return RealUtc100ns();
+  return g_manualUtc.fetch_add(g_manualStep.load());
+}
 
 std::int64_t MonotonicMs() { return g_manual.load() ? g_manualMono.load() : RealMonotonicMs() + g_monoOffset.load(); }
 
@@ -117,8 +122,11 @@ void UseManualClock(std::int64_t utc100ns) {
   // Go on from where the monotonic clock stands now.
   g_manualMono.store(MonotonicMs());
   g_manualUtc.store(utc100ns);
+  g_manualStep.store(0);
   g_manual.store(true);
 }
+
+void SetManualStepPerReadMs(std::int64_t ms) { g_manualStep.store(ms * k100nsPerMs); }
 
 void SetManualUtc(std::int64_t utc100ns) { g_manualUtc.store(utc100ns); }
 
@@ -132,6 +140,7 @@ void UseRealClock() {
   const std::int64_t behind = g_manualMono.load() - (RealMonotonicMs() + g_monoOffset.load());
   if (behind > 0) g_monoOffset.fetch_add(behind);
   g_manual.store(false);
+  g_manualStep.store(0);
 }
 
 bool IsManualClock() { return g_manual.load(); }

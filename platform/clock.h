@@ -26,6 +26,9 @@ std::int64_t MonotonicMs();
 void UseManualClock(std::int64_t utc100ns);
 void SetManualUtc(std::int64_t utc100ns);
 void AdvanceClockMs(std::int64_t ms);
+// Each reading of the manual calendar clock then moves it on by ms (0: it
+// stands still), so that two readings never agree. Ends with the manual clock.
+void SetManualStepPerReadMs(std::int64_t ms);
 void UseRealClock();
 bool IsManualClock();
 

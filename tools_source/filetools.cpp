@@ -99,16 +99,16 @@ bool WildMatch(const char* pattern, const char* name) {
 }
 
 // The directory search: finds the entry that path names, or with "*" or "?"
-// in its last part the first entry that matches. A path that ends in a
-// separator finds nothing.
-bool FindFirst(LPCSTR path, struct stat* found) {
+// in its last part (unless literal) the first entry that matches. A path that
+// ends in a separator finds nothing.
+bool FindFirst(LPCSTR path, struct stat* found, bool literal = false) {
   if (path == nullptr || *path == '\0') return false;
   const std::string full(path);
   if (full.back() == '/') return false;
   const size_t slash = full.find_last_of('/');
   const std::string last = slash == std::string::npos ? full : full.substr(slash + 1);
   struct stat st {};
-  if (last.find_first_of("*?") == std::string::npos) {
+  if (literal || last.find_first_of("*?") == std::string::npos) {
     if (stat(path, &st) != 0) return false;
     if (found != nullptr) *found = st;
     return true;
@@ -238,6 +238,8 @@ std::string DateStamp(bool withTime) {
 }  // namespace
 
 BOOL FileExists(LPCSTR path) { return FindFirst(path, nullptr) ? TRUE : FALSE; }
+
+BOOL PathExists(LPCSTR path) { return FindFirst(path, nullptr, true) ? TRUE : FALSE; }
 
 DWORD GetFileSizeByName(LPCSTR path) {
   struct stat st {};

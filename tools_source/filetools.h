@@ -17,6 +17,9 @@ extern std::string g_strProgDir;
 // 1 when the path names an existing file or folder; 0 otherwise, also for a
 // path that ends in a separator. "*" and "?" in the last part match any entry.
 BOOL FileExists(LPCSTR path);
+// The same test with the path taken literally: "*" and "?" are ordinary
+// characters, so a name never stands for another file.
+BOOL PathExists(LPCSTR path);
 
 // Low 32 bits of the size of the first entry found for path (wildcards as in
 // FileExists), or 0xFFFFFFFF when there is none.

@@ -2,10 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
+
+#include "support/temp_dir.h"
+#include "tools_source/logfile.h"
 
 namespace {
 
@@ -111,6 +120,93 @@ TEST_F(TimerThreadTest, HandlerCanBeReplacedWhileRunning) {
   const std::vector<DWORD> ticks = Ticks();
   EXPECT_EQ(nOld, ticks.size());
   EXPECT_EQ(nOld, ticks.back());
+}
+
+// Runs the stop on a thread of its own; a stop that hangs ends the test
+// program, since nothing could stop that thread again.
+void StopOrDie(DWORD nWaitMs = 10000) {
+  std::promise<void> done;
+  std::future<void> stopped = done.get_future();
+  std::thread stopper([&] {
+    StopTimerThread(nWaitMs);
+    done.set_value();
+  });
+  if (stopped.wait_for(kGenerous) != std::future_status::ready) {
+    ADD_FAILURE() << "the stop of the timer thread hangs";
+    std::fflush(stdout);
+    std::_Exit(1);
+  }
+  stopper.join();
+}
+
+class TimerThreadStopTest : public TimerThreadTest {
+ protected:
+  TimerThreadStopTest() : log_(dir_.file("KELVIX.LOG")) { g_LogFile.SetFileName(log_.c_str()); }
+  ~TimerThreadStopTest() override { g_LogFile.SetFileName(""); }
+
+  TempDir dir_;
+  std::string log_;
+};
+
+// A tick that takes longer than the period leaves a period due at every
+// wait; the stop still wins, within the stop's wait.
+TEST_F(TimerThreadStopTest, StopWinsOverADueTick) {
+  std::atomic<DWORD> ticks{0};
+  SetTimerTickHandler([&](DWORD n) {
+    ticks = n;
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  });
+  ASSERT_EQ(0, StartTimerThread(1));
+  const auto limit = std::chrono::steady_clock::now() + kGenerous;
+  while (ticks < 5 && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+  ASSERT_GE(ticks, 5u);
+  StopOrDie();
+  EXPECT_FALSE(IsTimerThreadRunning());
+  const DWORD last = ticks;
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(ticks, last);
+  EXPECT_EQ(ReadFileBytes(log_), "");
+}
+
+// A handler that does not return: the stop gives up after its wait, says so
+// in the report file, and the thread ends by itself once the handler returns.
+TEST_F(TimerThreadStopTest, StopGivesUpAfterItsWaitAndReports) {
+  std::mutex mtx;
+  std::condition_variable cv;
+  bool entered = false;
+  bool release = false;
+  SetTimerTickHandler([&](DWORD) {
+    std::unique_lock<std::mutex> lock(mtx);
+    entered = true;
+    cv.notify_all();
+    cv.wait(lock, [&] { return release; });
+  });
+  ASSERT_EQ(0, StartTimerThread(1));
+  {
+    std::unique_lock<std::mutex> lock(mtx);
+    ASSERT_TRUE(cv.wait_for(lock, kGenerous, [&] { return entered; }));
+  }
+  StopOrDie(50);
+  EXPECT_FALSE(IsTimerThreadRunning());
+  const std::string log = ReadFileBytes(log_);
+  EXPECT_NE(log.find("Timer Thread nach 50 ms nicht beendet (-3) - Datei: threadtimer"), std::string::npos) << log;
+
+  // Let the old thread go; a new one starts and stops as usual.
+  {
+    std::lock_guard<std::mutex> lock(mtx);
+    release = true;
+  }
+  cv.notify_all();
+  std::promise<DWORD> first;
+  SetTimerTickHandler([&](DWORD n) {  // once the old handler has returned
+    if (n == 1) first.set_value(n);
+  });
+  ASSERT_EQ(0, StartTimerThread(3600 * 1000));
+  std::future<DWORD> ticked = first.get_future();
+  ASSERT_EQ(ticked.wait_for(kGenerous), std::future_status::ready);
+  StopOrDie();
+  EXPECT_EQ(GetTimerTicks(), 1u);
+  EXPECT_EQ(ReadFileBytes(log_), log);
 }
 
 }  // namespace

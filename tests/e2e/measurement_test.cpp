@@ -221,6 +221,29 @@ TEST_F(EndToEnd, ModuleFallsSilentWhileMeasuring) {
   for (size_t i = 1; i < records.size(); ++i) EXPECT_GT(records[i].time, records[i - 1].time) << i;
 }
 
+// The module falls silent right after the connect's stop and misses the
+// interval: it would measure at its own 60 s while the records counted 2 s.
+// The download goes again once it answers, and only then does it start.
+TEST_F(EndToEnd, LostParameterDownloadIsRepeated) {
+  std::string msg;
+  ASSERT_EQ(meas_.Init(msg, WriteConfig(2, 1).c_str()), 1);
+  ASSERT_TRUE(TickUntil([&] { return Module().stops == 1; }, 100));
+  canSimModuleSetSilent(1);
+  CMeasChan* chan = meas_.m_ChanList.GetAt(1);
+  chan->SetDataFilePath(dir_.file("lost.dat").c_str());
+  chan->SetOnFlag(TRUE);
+  ASSERT_EQ(meas_.StartStop(), 1);
+  ASSERT_TRUE(TickUntil([&] { return !meas_.m_bConnectionOk; }, 200));
+  canSimModuleSetSilent(0);
+  Tick(300);
+  EXPECT_EQ(Module().interval, 2u);
+  EXPECT_EQ(Module().averages, 4u);
+  EXPECT_EQ(Module().starts, 1u);
+  const std::vector<Record> records = Records(ReadFileBytes(dir_.file("lost.dat")));
+  ASSERT_GE(records.size(), 5u);
+  for (size_t i = 0; i < records.size(); ++i) EXPECT_EQ(records[i].time, 2 * i) << i;
+}
+
 TEST_F(EndToEnd, ChannelNotFoundThenOpenedLater) {
   std::string msg;
   EXPECT_EQ(meas_.Init(msg, WriteConfig(10, 1, "NoSuchChannel").c_str()), -2);

@@ -72,7 +72,8 @@ class CycleTest : public ::testing::Test {
 
   bool Idle() {
     return meas_.GetMainState() == 1 && meas_.GetParamState() == 0 && meas_.GetBlockReadState() == 0 &&
-           !meas_.m_bParamDownload && !meas_.m_bReadEeprom && meas_.GetTimeSyncState() == 0;
+           !meas_.m_bParamDownload && !meas_.IsParamIncomplete() && !meas_.m_bReadEeprom &&
+           meas_.GetTimeSyncState() == 0;
   }
 
   void Connect() { ASSERT_TRUE(TickUntil([&] { return Idle(); })); }
@@ -311,19 +312,46 @@ TEST_F(CycleTest, ParameterDownload) {
   Connect();
   EXPECT_EQ(module_.Count("4:5:44") - 1, 2);
 
-  // Interval unanswered: no average count and no EEPROM read.
+  // Interval unanswered: no average count and no EEPROM read, and the whole
+  // download goes again while the module answers otherwise.
+  const std::vector<std::string> read = {"13:1:1:1", "13:3:1", "13:1:1:2", "13:3:1",
+                                         "13:1:1:4", "13:3:1", "13:1:1:3", "13:3:1"};
+  auto repeated = [](std::vector<std::string> v, int n) {
+    std::vector<std::string> out;
+    for (int i = 0; i < n; ++i) out.insert(out.end(), v.begin(), v.end());
+    return out;
+  };
+  auto expectedAfterRepeats = [&](const std::vector<std::string>& lost, int n) {
+    std::vector<std::string> out = repeated(lost, n);
+    out.push_back("4:5:44");
+    out.push_back("4:7:9");
+    out.insert(out.end(), read.begin(), read.end());
+    return out;
+  };
   module_.ignore = {"4:5"};
   from = cycle_;
+  int sent = module_.Count("4:5:44");
   meas_.m_bParamDownload = 1;
+  ASSERT_TRUE(TickUntil([&] { return module_.Count("4:5:44") == sent + 4; }));
+  module_.ignore.clear();
   Connect();
-  EXPECT_EQ(NonPoll(from), std::vector<std::string>{"4:5:44"});
+  EXPECT_EQ(NonPoll(from), expectedAfterRepeats({"4:5:44"}, 4));
 
-  // Average count unanswered: no EEPROM read.
+  // Average count unanswered: no EEPROM read, and again the whole download.
   module_.ignore = {"4:7"};
   from = cycle_;
+  sent = module_.Count("4:7:9");
   meas_.m_bParamDownload = 1;
+  ASSERT_TRUE(TickUntil([&] { return module_.Count("4:7:9") == sent + 2; }));
+  module_.ignore.clear();
   Connect();
-  EXPECT_EQ(NonPoll(from), (std::vector<std::string>{"4:5:44", "4:7:9"}));
+  EXPECT_EQ(NonPoll(from), expectedAfterRepeats({"4:5:44", "4:7:9"}, 2));
+  // Each lost download is reported once, not at every repeat.
+  const std::string log = ReadFileBytes(log_);
+  size_t lines = 0;
+  for (size_t p = log.find("Parameter-Download"); p != std::string::npos; p = log.find("Parameter-Download", p + 1))
+    ++lines;
+  EXPECT_EQ(lines, 2u) << log;
 }
 
 TEST_F(CycleTest, StartDuringDownloadSettlesOnlyItsOwnRequest) {
@@ -337,8 +365,39 @@ TEST_F(CycleTest, StartDuringDownloadSettlesOnlyItsOwnRequest) {
   meas_.m_bParamDownload = 1;
   ASSERT_TRUE(TickUntil([&] { return meas_.GetParamState() == 2; }));
   ASSERT_EQ(Switch({1}, true), 1);
+  ASSERT_TRUE(TickUntil([&] { return module_.Count("4:1") == 1; }));
+  const std::vector<std::string> texts = NonPoll(from);
+  EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 3),
+            (std::vector<std::string>{"4:5:10", "12:1:0:0:0", "4:1"}));
+  module_.ignore.clear();
   Connect();
-  EXPECT_EQ(NonPoll(from), (std::vector<std::string>{"4:5:10", "12:1:0:0:0", "4:1"}));
+}
+
+// The interval request is lost while the module measures on its own at 60 s:
+// the module is not started and no record is written until the download has
+// been sent again and answered; from then on every record's time is right.
+TEST_F(CycleTest, LostIntervalIsSentAgainAndNoRecordTakesItsTime) {
+  InitWithModule(10, 2);
+  module_.MeasureOnItsOwn(60);
+  module_.ignore = {"4:3", "4:5"};  // it takes neither the stop nor the interval
+  ASSERT_EQ(Switch({1}, true), 1);
+  Tick(1500);  // two and a half minutes
+  EXPECT_GE(module_.Count("4:5:10"), 3);
+  EXPECT_GE(module_.Count("7:3"), 2);  // its value sets were fetched
+  EXPECT_EQ(module_.Count("4:1"), 0);
+  EXPECT_EQ(module_.Count("4:7:3"), 0);
+  EXPECT_EQ(ReadFileBytes(DataFile(1)).size(), DATAFILE_HEADER_SIZE);
+  EXPECT_FALSE(meas_.m_ChanList.GetAt(1)->HasValues());
+
+  module_.ignore.clear();
+  ASSERT_TRUE(TickUntil([&] { return module_.Count("4:1") == 1; }));
+  EXPECT_EQ(module_.interval, 10);
+  EXPECT_EQ(module_.average, 3);
+  EXPECT_GT(module_.CycleOf("4:1"), module_.CycleOf("4:7:3"));
+  WaitForSet(6);
+  const std::vector<Record> records = Records(ReadFileBytes(DataFile(1)));
+  ASSERT_EQ(records.size(), 6u);
+  for (size_t i = 0; i < records.size(); ++i) EXPECT_EQ(records[i].time, 10 * (i + 1)) << i;
 }
 
 TEST_F(CycleTest, EepromBadCheckValueAndMissingEndMarker) {

@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -253,14 +256,41 @@ TEST(DataFileTest, OpenFailureCollectsTheCause) {
   EXPECT_EQ(file.Take(), "File Open: (2) - No such file or directory - The file could not be located (ID=2)\n");
 }
 
+TEST(DataFileTest, OnlyARegularFileIsOpened) {
+  TempDir dir;
+  const std::string fifo = dir.file("pipe.dat");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // else a write open would block
+  ASSERT_GE(reader, 0);
+  struct Case {
+    std::string path;
+    BOOL write;
+  };
+  const Case cases[] = {{fifo, TRUE}, {fifo, FALSE}, {"/dev/null", TRUE}, {dir.path(), FALSE}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    CDataFile file;
+    EXPECT_EQ(file.Open(c.path.c_str(), c.write, !c.write, FALSE, c.write, FALSE), -1);
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(file.Take(),
+              "File Open: (5) - Keine normale Datei (Ordner, Pipe oder Ger\xE4t) - The file could not be accessed "
+              "(ID=5)\n");
+  }
+  close(reader);
+}
+
 TEST(DataFileTest, FullDiskFailsTheHeaderAndStopsWriting) {
+  TempDir dir;
   CDataFile file;
-  ASSERT_EQ(file.Open("/dev/full", TRUE, FALSE, FALSE, TRUE, FALSE), 0);
+  ASSERT_EQ(file.Open(dir.file("full.dat").c_str(), TRUE, FALSE, FALSE, TRUE, FALSE), 0);
   const DWORD errors = g_LogFile.GetErrorCount();
-  EXPECT_EQ(file.WriteHeader(), -3);
+  {
+    FileSizeLimit limit(100);  // less than a header
+    EXPECT_EQ(file.WriteHeader(), -3);
+  }
   EXPECT_TRUE(file.HasWriteError());
   EXPECT_FALSE(file.IsHeaderWritten());
-  EXPECT_EQ(file.GetWriteErrorText(), std::strerror(ENOSPC));
+  EXPECT_EQ(file.GetWriteErrorText(), std::strerror(EFBIG));
   EXPECT_EQ(file.WriteHeader(), -3);  // reported once
   EXPECT_EQ(g_LogFile.GetErrorCount(), errors + 1);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 TEST(EepromImage, BlocksByRequestNumber) {
@@ -47,6 +49,19 @@ TEST(EepromImage, FieldsAreLittleEndianAndBounded) {
   hw[cal3] = 0xFF, hw[cal3 + 1] = 0xFF, hw[cal3 + 2] = 0xFF, hw[cal3 + 3] = 0xFF;
   EXPECT_EQ(static_cast<std::int32_t>(img.GetU32At(EEP_HW_CAL_VOLT, 2)), -1);
   EXPECT_EQ(img.GetU32At(EEP_HW_CAL_VOLT, 1), 0u);
+
+  // Offsets near the ends of int neither overflow nor wrap back into the image.
+  BYTE* bytes = img.GetBytes();
+  for (int k = 0; k < 8; ++k) bytes[k] = 0xA5;
+  EXPECT_EQ(img.GetU8(INT_MAX), 0);
+  EXPECT_EQ(img.GetU16(INT_MAX), 0);
+  EXPECT_EQ(img.GetU16(INT_MAX - 1), 0);
+  EXPECT_EQ(img.GetU32(INT_MAX - 2), 0u);
+  EXPECT_EQ(img.GetU32(INT_MIN), 0u);
+  EXPECT_EQ(img.GetU8At(INT_MAX, 1), 0);
+  EXPECT_EQ(img.GetU8At(1, INT_MAX), 0);
+  EXPECT_EQ(img.GetU32At(4, 0x40000000), 0u);  // 4 + 2^32 would wrap to 4
+  EXPECT_EQ(img.GetU32At(INT_MIN, INT_MAX), 0u);
 
   img.SetCheckResult(EEP_BLOCK_WORK, EEP_CHECK_FAILED);
   img.Clear();

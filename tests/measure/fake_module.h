@@ -60,6 +60,14 @@ class FakeModule {
     }
   }
 
+  // The module measures on its own at this interval, as after a power-on.
+  void MeasureOnItsOwn(int sec) {
+    measuring = true;
+    interval = sec;
+    counter = 0;
+    nextMs_ = platform::MonotonicMs() + sec * 1000LL;
+  }
+
   // Requests received, in order, with the cycle that sent them.
   std::vector<std::string> Texts() const {
     std::vector<std::string> out;

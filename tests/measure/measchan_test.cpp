@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <csignal>
+#include <filesystem>
 #include <limits>
 #include <string>
 
@@ -68,6 +72,8 @@ TEST(MeasChanNameTest, FormatTable) {
       {"&CH", "..", "", 0, "_"},
       {".", "", "", 0, "_"},
       {"&CO_x", "", "a/b\tc", 0, "a_b_c_x"},
+      // Wildcards would name other files.
+      {"&CH_&CO", "Ofen?", "*alt*", 0, "Ofen___alt_"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);
@@ -78,6 +84,19 @@ TEST(MeasChanNameTest, FormatTable) {
     EXPECT_EQ(chan.BuildFileName(), 1);
     EXPECT_STREQ(chan.GetDataFileName(), c.expected);
   }
+}
+
+// All fields of one name come from one reading of the clock, even when the
+// clock moves between two readings (here a second each, across a new year).
+TEST(MeasChanNameTest, OneClockReadingPerName) {
+  ManualClockScope clock(MakeUtc100ns(2022, 12, 31, 23, 59, 59));
+  platform::SetManualStepPerReadMs(1000);
+  CMeasChan chan(nullptr, 0);
+  chan.SetNameFormat("&Y4&MO&DD_&HH&MI&SS");
+  EXPECT_EQ(chan.BuildFileName(), 1);
+  EXPECT_STREQ(chan.GetDataFileName(), "20221231_235959");
+  EXPECT_EQ(chan.BuildFileName(), 1);
+  EXPECT_STREQ(chan.GetDataFileName(), "20230101_000000");
 }
 
 TEST(MeasChanNameTest, FieldsAndCodes) {
@@ -161,6 +180,19 @@ TEST_F(MeasChanTest, StartOnAnExistingFileAsksFirst) {
   EXPECT_EQ(boxes.count(), 0u);
 }
 
+// A path that holds "*" or "?" (as a configured "Filename" may) names only
+// itself: "Ofen?" beside an existing "Ofen1" is a new file.
+TEST_F(MeasChanTest, ExistenceTestMatchesNoPattern) {
+  ASSERT_TRUE(WriteFileBytes(dir_.file("Ofen1"), "old"));
+  ScriptedMessageBoxes boxes;
+  chan_.SetDataFilePath(dir_.file("Ofen?").c_str());
+  chan_.SetOnFlag(TRUE);
+  EXPECT_EQ(chan_.Start(60), 0);
+  EXPECT_EQ(boxes.count(), 0u);
+  EXPECT_EQ(FileSize(dir_.file("Ofen?")), 1036);
+  EXPECT_EQ(ReadFileBytes(dir_.file("Ofen1")), "old");
+}
+
 TEST_F(MeasChanTest, StartInAMissingFolderTellsTheCause) {
   ScriptedMessageBoxes boxes;
   chan_.SetDataFilePath(dir_.file("missing/k1.dat").c_str());
@@ -179,39 +211,85 @@ TEST_F(MeasChanTest, StartInAMissingFolderTellsTheCause) {
 }
 
 TEST_F(MeasChanTest, HeaderThatCannotBeWrittenDoesNotStart) {
-  ScriptedMessageBoxes boxes({IDYES});  // /dev/full exists
-  chan_.SetDataFilePath("/dev/full");
+  ScriptedMessageBoxes boxes;
+  chan_.SetDataFilePath(dir_.file("k1.dat").c_str());
   chan_.SetOnFlag(TRUE);
-  EXPECT_EQ(chan_.Start(60), -1);
-  ASSERT_EQ(boxes.count(), 2u);
-  EXPECT_EQ(boxes.texts()[1], std::string("Messkanal <K1> - Datenfile konnte nicht geschrieben werden - Start "
+  {
+    FileSizeLimit limit(100);  // less than a header
+    EXPECT_EQ(chan_.Start(60), -1);
+  }
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.texts()[0], std::string("Messkanal <K1> - Datenfile konnte nicht geschrieben werden - Start "
                                           "abgebrochen!\nFehler: ") +
-                                  std::strerror(ENOSPC));
+                                  std::strerror(EFBIG));
   EXPECT_FALSE(chan_.IsRunning());
   EXPECT_FALSE(chan_.IsOn());
   EXPECT_FALSE(chan_.IsOpen());
   EXPECT_STREQ(chan_.GetUserName(), "");
 }
 
-// Limits the size of files this process writes, so that a write fails for real (EFBIG).
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &old_);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
+// The running file is lost with its folder, or no longer the file at its
+// path: a write failure, reported once and shown, as for a full disk.
+TEST_F(MeasChanTest, DataFileGoneFromItsPathIsAWriteFailure) {
+  ManualClockScope clock(MakeUtc100ns(2022, 3, 13, 9, 5, 7));
+  struct Case {
+    const char* name;
+    bool firstValueBefore;  // the start time was written before the file went
+    void (*takeAway)(const std::string& folder);
+  };
+  const Case cases[] = {
+      {"folder deleted", true, [](const std::string& f) { std::filesystem::remove_all(f); }},
+      {"folder deleted before the first value", false, [](const std::string& f) { std::filesystem::remove_all(f); }},
+      {"folder moved", true, [](const std::string& f) { std::filesystem::rename(f, f + ".old"); }},
+      {"file replaced", true,
+       [](const std::string& f) {
+         std::filesystem::remove(f + "/k1.dat");
+         WriteFileBytes(f + "/k1.dat", "");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = dir_.file(c.name);
+    std::filesystem::create_directory(folder);
+    CMeasChan chan(&owner_, 0);
+    chan.SetDataFilePath((folder + "/k1.dat").c_str());
+    chan.SetOnFlag(TRUE);
+    ASSERT_EQ(chan.Start(60), 0);
+    if (c.firstValueBefore) {
+      chan.TakeValue(1, 60, 10000);
+      ASSERT_EQ(chan.WriteNewRecord(), 0);
+    }
+    const DWORD errors = g_LogFile.GetErrorCount();
+    c.takeAway(folder);
+    chan.TakeValue(2, 60, 10000);
+    EXPECT_EQ(chan.WriteNewRecord(), -3);
+    EXPECT_TRUE(chan.HasWriteError());
+    EXPECT_STREQ(chan.GetColumnText(CHANCOL_STATUS), "Schreibfehler");
+    chan.TakeValue(3, 60, 10000);
+    EXPECT_EQ(chan.WriteNewRecord(), -3);
+    EXPECT_EQ(g_LogFile.GetErrorCount(), errors + 1);
+    EXPECT_STREQ(chan.GetCountText(), c.firstValueBefore ? "3" : "2");
   }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, old_handler_);
-  }
+}
 
- private:
-  rlimit old_{};
-  void (*old_handler_)(int);
-};
+TEST_F(MeasChanTest, PipeAtTheDataFilePathIsRefusedWithoutWaiting) {
+  const std::string path = dir_.file("pipe.dat");
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  // With a reader at the other end, an open for writing would not even block.
+  const int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  ScriptedMessageBoxes boxes({IDYES});
+  chan_.SetDataFilePath(path.c_str());
+  chan_.SetOnFlag(TRUE);
+  EXPECT_EQ(chan_.Start(60), -1);
+  ASSERT_EQ(boxes.count(), 2u);  // the overwrite question, then the refusal
+  EXPECT_EQ(boxes.texts()[1],
+            "Messkanal <K1> - Datenfile konnte nicht ge\xF6" "ffnet werden - Start abgebochen!\n"
+            "Fehler: File Open: (5) - Keine normale Datei (Ordner, Pipe oder Ger\xE4t) - The file could not be "
+            "accessed (ID=5)\n");
+  EXPECT_FALSE(chan_.IsRunning());
+  close(reader);
+}
 
 TEST_F(MeasChanTest, RecordThatCannotBeWrittenIsReportedAndShown) {
   ManualClockScope clock(MakeUtc100ns(2022, 3, 13, 9, 5, 7));

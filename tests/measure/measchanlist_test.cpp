@@ -211,6 +211,24 @@ TEST_F(MeasChanListTest, StartStopDialogFlow) {
   EXPECT_TRUE(list_.GetAt(1)->IsOpen());
 }
 
+// "Ofen?" beside an existing "Ofen1": the name carries no pattern, and
+// nothing asks to overwrite a file that is not there.
+TEST_F(MeasChanListTest, WildcardsInTheChannelNameNameNoOtherFile) {
+  Fill(list_, 1);
+  list_.GetAt(1)->SetName("Ofen?");
+  ASSERT_TRUE(WriteFileBytes(dir_.file("Ofen1"), "old"));
+  CMeasChanList copy;
+  copy.Copy(list_);
+  copy.GetAt(1)->SetOn(1);
+  ScriptedMessageBoxes boxes;
+  ASSERT_EQ(DialogOk(copy), 0);
+  EXPECT_EQ(boxes.count(), 0u);
+  EXPECT_STREQ(list_.GetAt(1)->GetDataFileName(), "Ofen_");
+  EXPECT_EQ(list_.StartStopChannels(60), 1);
+  EXPECT_EQ(FileSize(dir_.file("Ofen_")), 1036);
+  EXPECT_EQ(ReadFileBytes(dir_.file("Ofen1")), "old");
+}
+
 TEST_F(MeasChanListTest, TypedFileNameIsTheFileThatStarts) {
   Fill(list_, 2);
   CMeasChanList copy;

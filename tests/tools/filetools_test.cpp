@@ -173,18 +173,26 @@ class FileTest : public ::testing::Test {
 };
 
 TEST_F(FileTest, FileExistsFilesFoldersAndWildcards) {
+  ASSERT_TRUE(WriteFileBytes(dir_.file("Ofen1"), ""));
+  ASSERT_TRUE(WriteFileBytes(dir_.file("Ofen*"), ""));
   struct Case {
     std::string path;
     BOOL expected;
+    BOOL literal;  // PathExists: "*" and "?" name only themselves
   };
   const Case cases[] = {
-      {P("/data.log"), 1},      {P("/sub"), 1},         {P("/sub/"), 0},        {P("/missing"), 0},
-      {"/", 0},                 {"", 0},                {P("/*.log"), 1},       {P("/*.xyz"), 0},
-      {P("/d?ta.log"), 1},      {P("/d?ta"), 0},        {P("/su?"), 1},         {P("/sub/*"), 1},
-      {P("/missing/*.log"), 0}, {P("/*/inner.txt"), 0}, {P("/data.log/x"), 0},
+      {P("/data.log"), 1, 1},      {P("/sub"), 1, 1},         {P("/sub/"), 0, 0},        {P("/missing"), 0, 0},
+      {"/", 0, 0},                 {"", 0, 0},                {P("/*.log"), 1, 0},       {P("/*.xyz"), 0, 0},
+      {P("/d?ta.log"), 1, 0},      {P("/d?ta"), 0, 0},        {P("/su?"), 1, 0},         {P("/sub/*"), 1, 0},
+      {P("/missing/*.log"), 0, 0}, {P("/*/inner.txt"), 0, 0}, {P("/data.log/x"), 0, 0},  {P("/Ofen?"), 1, 0},
+      {P("/Ofen*"), 1, 1},
   };
-  for (const Case& c : cases) EXPECT_EQ(FileExists(c.path.c_str()), c.expected) << c.path;
+  for (const Case& c : cases) {
+    EXPECT_EQ(FileExists(c.path.c_str()), c.expected) << c.path;
+    EXPECT_EQ(PathExists(c.path.c_str()), c.literal) << c.path;
+  }
   EXPECT_EQ(FileExists(nullptr), 0);
+  EXPECT_EQ(PathExists(nullptr), 0);
 }
 
 TEST_F(FileTest, FileSizes) {
