@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -33,7 +34,12 @@ const char kMsgEntryMissing[] =
 const char kMsgEntryInvalid[] =
     "Eintrag f\xFC"
     "r Messung %s ung\xFC"
-    "ltig: %d (erlaubt %d bis %d)";
+    "ltig: %s (erlaubt %d bis %d)";
+const char kMsgValueInvalid[] =
+    "Eintrag f\xFC"
+    "r Messung %s ung\xFC"
+    "ltig: %s";
+const char kMsgUnreadable[] = "Konfigurationsfile %s %s";
 const char kMsgNoChannels[] =
     "Keine Eintr\xE4"
     "ge f\xFC"
@@ -588,26 +594,43 @@ int CMeasure::ReadConfig(LPCSTR path) {
     Add(m_strMessage.c_str(), kConfigErrorId);
     return REPORT(-1, m_strMessage.c_str());
   }
-  if (!FileExists(path)) {
-    m_strMessage = StrFormat(kMsgNotFound, path);
+  // Read whole, once; a folder, pipe or unreadable file is named as such
+  // rather than taken for a file without entries.
+  CIniDocument doc;
+  const CIniDocument::LoadResult loaded = doc.Load(path);
+  if (loaded != CIniDocument::kLoaded) {
+    m_strMessage = loaded == CIniDocument::kMissing ? StrFormat(kMsgNotFound, path)
+                                                    : StrFormat(kMsgUnreadable, path, doc.GetFailureText().c_str());
     Add(m_strMessage.c_str(), kConfigErrorId);
-    return REPORT(-2, m_strMessage.c_str());
+    return REPORT(loaded == CIniDocument::kMissing ? -2 : -4, m_strMessage.c_str());
   }
 
   char buf[MAX_PATH];
-  GetPrivateProfileStringA(kSectionCan, "Interface", "", buf, sizeof buf, path);
+  doc.GetString(kSectionCan, "Interface", "", buf, sizeof buf);
   m_strInterface = buf;
-  GetPrivateProfileStringA(kSectionCan, "Baudrate", kDefaultBaudrate, buf, sizeof buf, path);
+  doc.GetString(kSectionCan, "Baudrate", kDefaultBaudrate, buf, sizeof buf);
   m_strBaudrate = buf;
 
   // The module takes the interval as one byte: a value it cannot take is
-  // refused like a missing one rather than cut.
+  // refused rather than cut. Only a key without a value is missing.
   static constexpr char kIntervalKey[] = "Samplingrate[s]";
-  const int interval = static_cast<int>(GetPrivateProfileIntA(kSectionMeasure, kIntervalKey, -1, path));
-  if (interval < MEAS_INTERVAL_MIN || interval > MEAS_INTERVAL_MAX) {
-    m_strMessage = interval < 0 ? StrFormat(kMsgEntryMissing, kIntervalKey)
-                                : StrFormat(kMsgEntryInvalid, kIntervalKey, interval, MEAS_INTERVAL_MIN,
-                                         MEAS_INTERVAL_MAX);
+  char text[64];
+  doc.GetString(kSectionMeasure, kIntervalKey, "", text, sizeof text);
+  const int interval = static_cast<int>(doc.GetInt(kSectionMeasure, kIntervalKey, -1));
+  if (text[0] == 0 || interval < MEAS_INTERVAL_MIN || interval > MEAS_INTERVAL_MAX) {
+    m_strMessage = text[0] == 0 ? StrFormat(kMsgEntryMissing, kIntervalKey)
+                                : StrFormat(kMsgEntryInvalid, kIntervalKey, text, MEAS_INTERVAL_MIN, MEAS_INTERVAL_MAX);
+    Add(m_strMessage.c_str(), kConfigErrorId);
+    return REPORT(-3, m_strMessage.c_str());
+  }
+
+  // An error value that could not be written back as it is read (its "%f"
+  // text longer than the read buffer) is refused like a bad interval.
+  static constexpr char kErrorValueKey[] = "ErrorValue";
+  doc.GetString(kSectionMeasure, kErrorValueKey, FixedText(kDefaultErrorValue).c_str(), buf, sizeof buf);
+  const double errorValue = LeadingNumber(buf);
+  if (!IsErrorValueStorable(errorValue)) {
+    m_strMessage = StrFormat(kMsgValueInvalid, kErrorValueKey, buf);
     Add(m_strMessage.c_str(), kConfigErrorId);
     return REPORT(-3, m_strMessage.c_str());
   }
@@ -615,22 +638,21 @@ int CMeasure::ReadConfig(LPCSTR path) {
 
   // Averages: one byte for the module; 0, 1 and anything that does not fit
   // keep the default.
-  const int averages = static_cast<int>(GetPrivateProfileIntA(kSectionMeasure, "AverageCount", 2, path));
+  const int averages = static_cast<int>(doc.GetInt(kSectionMeasure, "AverageCount", 2));
   if (averages > 1 && averages <= 255) m_nAverageCount = static_cast<BYTE>(averages);
-  SetAutosaveInterval(static_cast<int>(GetPrivateProfileIntA(kSectionMeasure, "AutosaveInterval", 10, path)));
-  GetPrivateProfileStringA(kSectionMeasure, "ErrorValue", FixedText(kDefaultErrorValue).c_str(), buf, sizeof buf, path);
-  m_dErrorValue = LeadingNumber(buf);
+  SetAutosaveInterval(static_cast<int>(doc.GetInt(kSectionMeasure, "AutosaveInterval", 10)));
+  m_dErrorValue = errorValue;
 
   // The channel list ends at the first section without a valid code.
   m_ChanList.DeleteAll();
   for (int n = 1; n <= MEAS_MAX_CHANNELS; ++n) {
     const std::string section = ChannelSection(n);
-    const int code = static_cast<int>(GetPrivateProfileIntA(section.c_str(), "Code", -1, path));
+    const int code = static_cast<int>(doc.GetInt(section.c_str(), "Code", -1));
     if (code < 0) break;
     if (m_ChanList.AddNew(this, n - 1) != n) break;
     CMeasChan* pChan = m_ChanList.GetAt(n);
     if (pChan == nullptr) break;
-    pChan->ReadConfig(path, section.c_str());
+    pChan->ReadConfig(doc, section.c_str());
   }
   if (m_ChanList.GetCount() == 0) {
     m_strMessage = kMsgNoChannels;
@@ -640,30 +662,59 @@ int CMeasure::ReadConfig(LPCSTR path) {
   return 0;
 }
 
+// The keys are set one by one in the file's text and the text replaces the
+// file once: the same bytes as key-by-key writes, without rereading the file
+// for every key, and never half written.
 int CMeasure::WriteConfig() {
   if (m_szConfigFile[0] == 0) return REPORT(-1, "Path Not Set");
   const char* file = m_szConfigFile;
+  CIniDocument doc;
+  const CIniDocument::LoadResult loaded = doc.Load(file);
+  if (loaded != CIniDocument::kLoaded && loaded != CIniDocument::kMissing) {
+    return REPORT(-2, StrFormat(kMsgWriteFailed, file).c_str());
+  }
 
   // Every key gets its own write, so that one refused value (a line break in
   // a name) loses only that key.
   bool ok = true;
   auto write = [&](const char* section, const char* key, const std::string& value) {
-    if (!WritePrivateProfileStringA(section, key, value.c_str(), file)) ok = false;
+    if (!doc.Write(section, key, value.c_str())) ok = false;
   };
   const int count = m_ChanList.GetCount();
   write(kSectionMeasure, "Samplingrate[s]", IntText(m_nInterval));
   write(kSectionMeasure, "AverageCount", IntText(m_nAverageCount));
   write(kSectionMeasure, "AutosaveInterval", IntText(m_nAutosaveMinutes));
-  write(kSectionMeasure, "ErrorValue", FixedText(m_dErrorValue));
+  if (IsErrorValueStorable(m_dErrorValue)) {
+    write(kSectionMeasure, "ErrorValue", FixedText(m_dErrorValue));
+  } else {
+    ok = false;  // the file keeps the value it has
+  }
   write(kSectionMeasure, "Channels", IntText(count));
 
   // The channel keys that the setup changes; "Code" and "Pt100" are never written.
   for (int n = 1; n <= count; ++n) {
     CMeasChan* pChan = m_ChanList.GetAt(n);
-    if (pChan == nullptr) return REPORT(-1, nullptr);
-    if (pChan->WriteConfig(file, ChannelSection(n).c_str()) < 0) ok = false;
+    if (pChan == nullptr) {
+      doc.Save(file);  // what came before is written, the rest is not
+      return REPORT(-1, nullptr);
+    }
+    if (pChan->WriteConfig(doc, ChannelSection(n).c_str()) < 0) ok = false;
   }
+  if (!doc.Save(file)) ok = false;
   if (!ok) return REPORT(-2, StrFormat(kMsgWriteFailed, file).c_str());
+  return 0;
+}
+
+bool CMeasure::IsErrorValueStorable(double value) {
+  return std::isfinite(value) && FixedText(value).size() <= static_cast<size_t>(MAX_PATH - 1);
+}
+
+int CMeasure::SetErrorValue(double value) {
+  if (!IsErrorValueStorable(value)) {
+    const std::string text = FixedText(value).substr(0, 40);
+    return REPORT(-1, StrFormat(kMsgValueInvalid, "ErrorValue", text.c_str()).c_str());
+  }
+  m_dErrorValue = value;
   return 0;
 }
 

@@ -98,11 +98,12 @@ class CMeasure : public CErrorString, public CMeasChanOwner {
   int IsMeasuring() const { return m_bMeasuring; }
   int CountRunning() { return m_ChanList.CountRunning(); }
 
-  // Configuration file. ReadConfig: 0 read; -1 no path; -2 file not found;
-  // -3 interval missing or out of range, or no channel. WriteConfig (into
-  // m_szConfigFile): 0 written; -1 no path or a channel missing; -2 a key
-  // could not be written (the others are). Failures of a read are collected
-  // as texts.
+  // Configuration file, read once and whole. ReadConfig: 0 read; -1 no path;
+  // -2 file not found; -3 interval missing or out of range, error value
+  // unusable, or no channel; -4 the file cannot be read (a folder, a pipe, no
+  // permission). WriteConfig (into m_szConfigFile, replaced whole in one
+  // step): 0 written; -1 no path or a channel missing; -2 a key could not be
+  // written (the others are). Failures of a read are collected as texts.
   int ReadConfig(LPCSTR path);
   int WriteConfig();
   // The path WriteConfig writes to (at most MAX_PATH - 1 characters taken).
@@ -116,6 +117,12 @@ class CMeasure : public CErrorString, public CMeasChanOwner {
   // 1 when the countdown, one second a call, reaches 0 (it then restarts);
   // else 0, also while the countdown is 0.
   int AutosaveTick();
+
+  // An error value is taken only when its "%f" text reads back as the same
+  // number: finite and no longer than a read of the key takes. SetErrorValue:
+  // 0 taken, -1 refused (report line, the value stays).
+  static bool IsErrorValueStorable(double value);
+  int SetErrorValue(double value);
 
   // CMeasChanOwner: the temperature recorded when a conversion fails.
   double GetErrorValue() const override { return m_dErrorValue; }

@@ -114,30 +114,47 @@ void CMeasChan::Init() {
 int CMeasChan::ReadConfig(LPCSTR file, LPCSTR section) {
   if (file == nullptr || *file == 0 || section == nullptr) return REPORT(-1, nullptr);
   if (!FileExists(file)) return REPORT(-1, nullptr);
+  CIniDocument doc;
+  doc.Load(file);
+  return ReadConfig(doc, section);
+}
 
-  const int code = static_cast<int>(GetPrivateProfileIntA(section, "Code", -1, file));
+int CMeasChan::ReadConfig(const CIniDocument& doc, LPCSTR section) {
+  if (section == nullptr) return REPORT(-1, nullptr);
+  const int code = static_cast<int>(doc.GetInt(section, "Code", -1));
   if (code < 0) return REPORT(-4, nullptr);
   SetCode(static_cast<DWORD>(code));
 
   char buf[MAX_PATH];
-  GetPrivateProfileStringA(section, "Name", "", buf, CHANPARA_NAME_SIZE, file);
+  doc.GetString(section, "Name", "", buf, CHANPARA_NAME_SIZE);
   SetName(buf);
-  GetPrivateProfileStringA(section, "Unit", "", buf, CHANPARA_UNIT_SIZE, file);
+  doc.GetString(section, "Unit", "", buf, CHANPARA_UNIT_SIZE);
   SetUnit(buf);
-  GetPrivateProfileStringA(section, "Comment", "", buf, CHANPARA_COMMENT_SIZE, file);
+  doc.GetString(section, "Comment", "", buf, CHANPARA_COMMENT_SIZE);
   SetComment(buf);
-  GetPrivateProfileStringA(section, "Filename", "", buf, 100, file);
+  doc.GetString(section, "Filename", "", buf, 100);
   if (buf[0] != 0) SetDataFilePath(buf);
-  GetPrivateProfileStringA(section, "Pt100", "100.0", buf, 100, file);
+  doc.GetString(section, "Pt100", "100.0", buf, 100);
   SetR0(LeadingNumber(buf));
   return 0;
 }
 
 int CMeasChan::WriteConfig(LPCSTR file, LPCSTR section) {
   if (file == nullptr || *file == 0 || section == nullptr || *section == 0) return REPORT(-1, nullptr);
-  BOOL ok = WritePrivateProfileStringA(section, "Name", GetName(), file);
-  ok = WritePrivateProfileStringA(section, "Unit", GetUnit(), file) && ok;
-  ok = WritePrivateProfileStringA(section, "Comment", GetComment(), file) && ok;
+  CIniDocument doc;
+  const CIniDocument::LoadResult loaded = doc.Load(file);
+  if (loaded != CIniDocument::kLoaded && loaded != CIniDocument::kMissing) return REPORT(-2, nullptr);
+  const int rc = WriteConfig(doc, section);
+  if (!doc.Save(file)) return REPORT(-2, nullptr);
+  return rc;
+}
+
+int CMeasChan::WriteConfig(CIniDocument& doc, LPCSTR section) {
+  if (section == nullptr || *section == 0) return REPORT(-1, nullptr);
+  // Blanks at either end and enclosing quotes are kept by quoting the value.
+  BOOL ok = doc.Write(section, "Name", IniValueText(GetName()).c_str());
+  ok = doc.Write(section, "Unit", IniValueText(GetUnit()).c_str()) && ok;
+  ok = doc.Write(section, "Comment", IniValueText(GetComment()).c_str()) && ok;
   // "Filename" stays as the file has it: writing it empty would erase the
   // configured data-file path.
   if (!ok) return REPORT(-2, nullptr);

@@ -7,6 +7,8 @@
 #include "measure/qorn_datafile.h"
 #include "platform/wintypes.h"
 
+class CIniDocument;
+
 // What a channel needs of the controller that owns its list. The measurement
 // controller implements it; channels and lists only hold a plain pointer.
 class CMeasChanOwner {
@@ -57,6 +59,9 @@ class CMeasChan : public CDataFile {
   // (ReadConfig); -1 no file or section, -2 a key could not be written (WriteConfig).
   int ReadConfig(LPCSTR file, LPCSTR section);
   int WriteConfig(LPCSTR file, LPCSTR section);
+  // The same on a file read before / written after, as the controller does.
+  int ReadConfig(const CIniDocument& doc, LPCSTR section);
+  int WriteConfig(CIniDocument& doc, LPCSTR section);
 
   // 0 started; -1 refused or failed (the user has been told; the channel is off).
   int Start(DWORD intervalSec);

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/ini.h"
 #include "tools_source/filetools.h"
@@ -112,9 +113,10 @@ int CGridColInfo::CheckIndex(int index) const {
   return kRowHeading;
 }
 
-CGridCol* CGridColInfo::GetCol(int n) { return &m_cols[CheckIndex(n - 1)]; }
+// n - 1 is formed only for n above 0: the smallest int has no predecessor.
+CGridCol* CGridColInfo::GetCol(int n) { return &m_cols[n > 0 ? CheckIndex(n - 1) : kRowHeading]; }
 
-const CGridCol* CGridColInfo::GetCol(int n) const { return &m_cols[CheckIndex(n - 1)]; }
+const CGridCol* CGridColInfo::GetCol(int n) const { return &m_cols[n > 0 ? CheckIndex(n - 1) : kRowHeading]; }
 
 int CGridColInfo::AddColumn(int mode, int id, LPCSTR title, int width, BOOL readOnly) {
   int index;
@@ -254,18 +256,27 @@ int CGridColInfo::LoadFromIni(LPCSTR file) {
   if (file == nullptr) return REPORT(-1, "");
   if (!FileExists(file)) return REPORT(-2, "");
   if (m_szName[0] == '\0') return REPORT(-3, "");
+  CIniDocument doc;
+  if (doc.Load(file) != CIniDocument::kLoaded) {
+    return REPORT(-4, ("Optionsfile " + std::string(file) + " " + doc.GetFailureText()).c_str());
+  }
+  return LoadFromIni(doc);
+}
+
+int CGridColInfo::LoadFromIni(const CIniDocument& doc) {
+  if (m_szName[0] == '\0') return REPORT(-3, "");
   char key[32];
   char value[100];
   for (int i = 1; i <= m_nCount; ++i) {
     std::snprintf(key, sizeof key, "Item-%d", i);
-    GetPrivateProfileStringA(m_szName, key, "", value, sizeof value, file);
+    doc.GetString(m_szName, key, "", value, sizeof value);
     if (ParseItem(value) == 0) {
       SetWidthById(m_nParsedId, m_nParsedWidth);
       SetVisibleById(m_nParsedId, m_nParsedVisible != 0);
     }
   }
   // The row heading is addressed directly: it has no id of its own.
-  GetPrivateProfileStringA(m_szName, "Item-0", "", value, sizeof value, file);
+  doc.GetString(m_szName, "Item-0", "", value, sizeof value);
   if (ParseItem(value) == 0) {
     m_cols[kRowHeading].SetWidth(m_nParsedWidth);
     m_cols[kRowHeading].SetVisible(m_nParsedVisible != 0);

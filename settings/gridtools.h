@@ -4,6 +4,8 @@
 
 #include "platform/wintypes.h"
 
+class CIniDocument;
+
 // One column of a table.
 class CGridCol {
  public:
@@ -115,8 +117,11 @@ class CGridColInfo {
   // failed.
   int SaveToIni(LPCSTR file);
   // Applies stored widths and visibility: 0; -1 no file name, -2 no such
-  // file, -3 no name.
+  // file, -3 no name, -4 the file cannot be read (a folder, a pipe, no
+  // permission; the report line names the cause).
   int LoadFromIni(LPCSTR file);
+  // The same from a file read before: 0, or -3 no name.
+  int LoadFromIni(const CIniDocument& doc);
 
  private:
   int CheckIndex(int index) const;

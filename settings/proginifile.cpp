@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/ini.h"
 #include "tools_source/filetools.h"
 #include "tools_source/logfile.h"
 
@@ -87,6 +88,22 @@ int CProgIniFile::CheckFile(LPCSTR path) {
   if (path == nullptr || path[0] == '\0') return REPORT(-1, "Path Not Set");
   if (!FileExists(path)) return REPORT(-1, "File Not Found");
   return 1;
+}
+
+int CProgIniFile::LoadOptions(LPCSTR path) {
+  if (path == nullptr) return REPORT(-1, "");
+  if (!FileExists(path)) return REPORT(-2, "");
+  CIniDocument doc;
+  if (doc.Load(path) != CIniDocument::kLoaded) {
+    return REPORT(-4, ("Optionsfile " + std::string(path) + " " + doc.GetFailureText()).c_str());
+  }
+  int result = 0;
+  CGridColInfo* sets[] = {&m_colsUser, &m_colsResult, &m_colsSetup, &m_colsStart};
+  for (CGridColInfo* set : sets) {
+    const int rc = set->LoadFromIni(doc);
+    if (rc < 0 && result == 0) result = rc;
+  }
+  return result;
 }
 
 // The sets are written into a new file beside the old one, which then takes

@@ -37,6 +37,10 @@ class CProgIniFile {
   void BuildFileNames();
   // 1 when a file or folder of that path exists, else -1 with a report line.
   int CheckFile(LPCSTR path);
+  // Loads the four column sets from one read of the options file: 0, or the
+  // code of LoadFromIni (-1 no path, -2 no such file, -4 unreadable, -3 a
+  // set without a name; the other sets are loaded all the same).
+  int LoadOptions(LPCSTR path);
   // Replaces the options file with the four column sets: 1, or -1 without a
   // path or when the new file could not be written (the old one then stays).
   int SaveOptions(LPCSTR path);

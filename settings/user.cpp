@@ -3,13 +3,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <strings.h>
 #include <system_error>
 
 #include "platform/cp1252.h"
 #include "platform/ini.h"
 #include "platform/msgbox.h"
-#include "tools_source/filetools.h"
 #include "tools_source/logfile.h"
 
 namespace {
@@ -37,21 +35,28 @@ void CopyField(char* dst, int size, LPCSTR src) {
 
 void SectionName(int n, char* buf, size_t size) { std::snprintf(buf, size, "USER-%d", n); }
 
-// The profile reader trims blanks and strips one pair of quotes, and a line
-// break would end the entry: write the value so that it reads back as it is.
+// A line break would end the entry: it is written as a blank, and the rest
+// so that it reads back as it is.
 std::string IniValue(LPCSTR text) {
   std::string value(text);
   for (char& c : value) {
     if (c == '\r' || c == '\n') c = ' ';
   }
-  // The reader's blanks, and either kind of quote pair it strips.
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; };
-  const bool padded = !value.empty() && (blank(value.front()) || blank(value.back()));
-  const bool quoted =
-      value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
-  if (padded || quoted) value = "\"" + value + "\"";
-  return value;
+  return IniValueText(value);
 }
+
+// A control character cannot be told apart in a list or stored faithfully
+// (a line break becomes a blank in the file, so two names could meet).
+bool HasControlChar(LPCSTR text, size_t max) {
+  for (size_t i = 0; i < max && text[i] != '\0'; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7F) return true;
+  }
+  return false;
+}
+
+// "File <path> <cause>" for the collected texts and report lines.
+std::string FileText(LPCSTR file, const std::string& cause) { return std::string("File ") + file + " " + cause; }
 
 // A section that a load reads as a user: "USER-" and a number without leading zeros.
 // Returns the number, or 0 for any other name; very long numbers count as huge.
@@ -109,7 +114,11 @@ void CUserItem::Clear() {
 }
 
 void CUserItem::SetShortName(LPCSTR name) {
-  if (name != nullptr) CopyField(m_szShortName, kShortNameSize, name);
+  if (name != nullptr && !HasControlChar(name, kShortNameSize - 1)) CopyField(m_szShortName, kShortNameSize, name);
+}
+
+bool CUserItem::IsValidShortName(LPCSTR name) {
+  return name != nullptr && name[0] != '\0' && !HasControlChar(name, kShortNameSize - 1);
 }
 
 void CUserItem::SetFullName(LPCSTR name) {
@@ -132,25 +141,45 @@ void CUserItem::SetDefaultDataDir() {
 
 int CUserItem::WriteToIni(LPCSTR file, LPCSTR section) const {
   if (file == nullptr || section == nullptr) return REPORT(-1, "");
+  CIniDocument doc;
+  const CIniDocument::LoadResult loaded = doc.Load(file);
+  if (loaded != CIniDocument::kLoaded && loaded != CIniDocument::kMissing) {
+    return REPORT(-2, FileText(file, doc.GetFailureText()).c_str());
+  }
+  const int rc = WriteToIni(doc, section);
+  if (rc < 0) return rc;
+  if (!doc.Save(file)) return REPORT(-2, "");
+  return 0;
+}
+
+int CUserItem::WriteToIni(CIniDocument& doc, LPCSTR section) const {
+  if (section == nullptr) return REPORT(-1, "");
   const LPCSTR keys[] = {kKeyShortName, kKeyFullName, kKeyDataDir, kKeyDataName};
   const LPCSTR values[] = {m_szShortName, m_szFullName, m_szDataDir, m_szDataName};
   for (int i = 0; i < 4; ++i) {
-    if (!WritePrivateProfileStringA(section, keys[i], IniValue(values[i]).c_str(), file)) return REPORT(-2, "");
+    if (!doc.Write(section, keys[i], IniValue(values[i]).c_str())) return REPORT(-2, "");
   }
   return 0;
 }
 
 int CUserItem::ReadFromIni(LPCSTR file, LPCSTR section) {
   if (file == nullptr || section == nullptr) return REPORT(-1, "");
+  CIniDocument doc;
+  doc.Load(file);
+  return ReadFromIni(doc, section);
+}
+
+int CUserItem::ReadFromIni(const CIniDocument& doc, LPCSTR section) {
+  if (section == nullptr) return REPORT(-1, "");
   char buf[kDataDirSize];
-  GetPrivateProfileStringA(section, kKeyShortName, "", buf, kShortNameSize, file);
+  doc.GetString(section, kKeyShortName, "", buf, kShortNameSize);
   if (buf[0] == '\0') return REPORT(-1, "");
   SetShortName(buf);
-  GetPrivateProfileStringA(section, kKeyFullName, "", buf, kFullNameSize, file);
+  doc.GetString(section, kKeyFullName, "", buf, kFullNameSize);
   SetFullName(buf);
-  GetPrivateProfileStringA(section, kKeyDataDir, "", buf, kDataDirSize, file);
+  doc.GetString(section, kKeyDataDir, "", buf, kDataDirSize);
   SetDataDir(buf);
-  GetPrivateProfileStringA(section, kKeyDataName, "", buf, kDataNameSize, file);
+  doc.GetString(section, kKeyDataName, "", buf, kDataNameSize);
   SetDataName(buf);
   return 0;
 }
@@ -192,6 +221,7 @@ int CUserList::AddUser(LPCSTR shortName, LPCSTR fullName) {
   // Compare the name as it will be stored.
   char name[CUserItem::kShortNameSize];
   CopyField(name, CUserItem::kShortNameSize, shortName);
+  if (!CUserItem::IsValidShortName(name)) return REPORT(-1, "");
   if (Find(name) > 0) return REPORT(-2, "");
   if (GetCount() >= kMaxUsers) return REPORT(-3, "");
   auto item = std::make_unique<CUserItem>(name, GetCount());
@@ -310,29 +340,31 @@ int CUserList::Load(LPCSTR file) {
     Add("Filename ung\xFCltig", kIdUserFile);
     return REPORT(-1, "");
   }
-  if (!FileExists(file)) {
-    m_strMsg = "File ";
-    m_strMsg += file;
-    m_strMsg += " nicht gefunden";
+  // Read once, whole; a folder, pipe or unreadable file is named as such
+  // rather than taken for an empty list.
+  CIniDocument doc;
+  const CIniDocument::LoadResult loaded = doc.Load(file);
+  if (loaded != CIniDocument::kLoaded) {
+    m_strMsg = FileText(file, doc.GetFailureText());
     Add(m_strMsg.c_str(), kIdUserFile);
-    return REPORT(-2, "");
+    return loaded == CIniDocument::kMissing ? REPORT(-2, "") : REPORT(-4, m_strMsg.c_str());
   }
 
   RemoveAll();
   ClearHeader();
 
   char buf[CUserItem::kDataDirSize];
-  GetPrivateProfileStringA(kSectionAdmin, kKeyPassword, m_szDefaultPassword, buf, kPasswordReadSize, file);
+  doc.GetString(kSectionAdmin, kKeyPassword, m_szDefaultPassword, buf, kPasswordReadSize);
   CopyField(m_szAdminPassword, kPasswordSize, buf);
 
   char section[32];
   for (int n = 1; n <= kMaxUsers; ++n) {
     SectionName(n, section, sizeof(section));
-    GetPrivateProfileStringA(section, kKeyShortName, "", buf, CUserItem::kShortNameSize, file);
+    doc.GetString(section, kKeyShortName, "", buf, CUserItem::kShortNameSize);
     if (buf[0] == '\0') break;
-    // A repeated short name is skipped with the line that AddUser writes.
+    // A repeated or unusable short name is skipped with the line that AddUser writes.
     const int index = AddUser(buf, nullptr);
-    if (index >= 0) m_pArray[static_cast<size_t>(index)]->ReadFromIni(file, section);
+    if (index >= 0) m_pArray[static_cast<size_t>(index)]->ReadFromIni(doc, section);
   }
 
   StoreChecksum();
@@ -343,25 +375,9 @@ int CUserList::Load(LPCSTR file) {
   return 0;
 }
 
-int CUserList::RemoveSectionsAbove(LPCSTR file, int count) {
-  // Win32 semantics: a full buffer is reported as size - 2; grow until the list fits.
-  std::vector<char> names(4096);
-  for (;;) {
-    const DWORD got = GetPrivateProfileStringA(nullptr, nullptr, "", names.data(), static_cast<DWORD>(names.size()), file);
-    if (got + 2 < names.size()) break;
-    if (names.size() >= (64u << 20)) return REPORT(-3, "");
-    names.resize(names.size() * 2);
-  }
-  std::vector<std::string> stale;
-  for (const char* p = names.data(); *p != '\0'; p += std::strlen(p) + 1) {
-    if (UserSectionNumber(p) > count) stale.emplace_back(p);
-  }
-  for (const auto& name : stale) {
-    if (!WritePrivateProfileStringA(name.c_str(), nullptr, nullptr, file)) return REPORT(-3, "");
-  }
-  return 0;
-}
-
+// The new content is made whole in memory, from the file as it is, and
+// replaces the file in one step: a save that is killed or fails leaves the
+// old list, never a mix of old and new users.
 int CUserList::Save(LPCSTR file) {
   if (file == nullptr || file[0] == '\0') return REPORT(-1, "");
   std::error_code ec;
@@ -369,13 +385,20 @@ int CUserList::Save(LPCSTR file) {
   if (folder.empty()) folder = ".";
   if (!std::filesystem::is_directory(folder, ec)) return REPORT(-2, "");
 
+  CIniDocument doc;
+  const CIniDocument::LoadResult loaded = doc.Load(file);
+  if (loaded != CIniDocument::kLoaded && loaded != CIniDocument::kMissing) {
+    return REPORT(-3, FileText(file, doc.GetFailureText()).c_str());
+  }
   char section[32];
   for (int n = 1; n <= GetCount(); ++n) {
     SectionName(n, section, sizeof(section));
-    if (m_pArray[static_cast<size_t>(n - 1)]->WriteToIni(file, section) < 0) return REPORT(-3, "");
+    if (m_pArray[static_cast<size_t>(n - 1)]->WriteToIni(doc, section) < 0) return REPORT(-3, "");
   }
   // Sections of users no longer in the list would come back at the next load.
-  if (FileExists(file) && RemoveSectionsAbove(file, GetCount()) < 0) return REPORT(-3, "");
+  const int count = GetCount();
+  doc.RemoveSections([count](std::string_view name) { return UserSectionNumber(std::string(name)) > count; });
+  if (doc.IsModified() && !doc.Save(file)) return REPORT(-3, "");
 
   StoreChecksum();
   return 0;

@@ -8,6 +8,8 @@
 #include "platform/wintypes.h"
 #include "tools_source/crctools.h"
 
+class CIniDocument;
+
 // One user: short name (the key), full name, data directory and the format
 // string from which the names of the user's data files are built.
 class CUserItem {
@@ -26,7 +28,8 @@ class CUserItem {
 
   void Clear();
 
-  // Each copies at most the field's size - 1 characters; null changes nothing.
+  // Each copies at most the field's size - 1 characters; null changes nothing,
+  // and so does a short name with a control character.
   void SetShortName(LPCSTR name);
   void SetFullName(LPCSTR name);
   void SetDataDir(LPCSTR dir);
@@ -48,9 +51,14 @@ class CUserItem {
   // Writes the four keys into the section: 0; -1 for a null file or section,
   // -2 when the file could not be written.
   int WriteToIni(LPCSTR file, LPCSTR section) const;
+  int WriteToIni(CIniDocument& doc, LPCSTR section) const;
   // Reads the four keys: 0; -1 for a null file or section or a section
   // without a short name (then nothing is read).
   int ReadFromIni(LPCSTR file, LPCSTR section);
+  int ReadFromIni(const CIniDocument& doc, LPCSTR section);
+
+  // A short name that the list takes: not empty, no control character.
+  static bool IsValidShortName(LPCSTR name);
 
   // Continues the CRC-16 over the four text fields at their full widths.
   void AddToChecksum(WORD* crc) const;
@@ -87,7 +95,8 @@ class CUserList : public CErrorString {
   int Find(LPCSTR name) const;
 
   // Appends a user (short name cut to 19 characters; full name := short name
-  // when empty). Its 0-based index, or -1 empty name, -2 name exists, -3 list full.
+  // when empty). Its 0-based index, or -1 empty name or one with a control
+  // character, -2 name exists, -3 list full.
   int AddUser(LPCSTR shortName, LPCSTR fullName);
   // Appends a user named by the first free of "Neu", "Neu_1" ... "Neu_99";
   // its 0-based index, or a negative code (the user is told why).
@@ -128,11 +137,15 @@ class CUserList : public CErrorString {
 
   void ClearHeader();
 
-  // Reads the user list file: 0; -1 no file name, -2 no such file, -3 no user
-  // read (the failure text is collected). On -1 and -2 nothing changes.
+  // Reads the user list file, once: 0; -1 no file name, -2 no such file, -3
+  // no user read, -4 the file cannot be read (a folder, a pipe, no
+  // permission). The failure text is collected; on -1, -2 and -4 nothing
+  // changes.
   int Load(LPCSTR file);
   // Writes USER-1 ... USER-n and removes higher USER-n sections; every other
-  // section stays byte for byte. 0; -1 no file name, -2 no folder, -3 write error.
+  // section stays byte for byte. The file is replaced whole in one step, so
+  // it always holds the old or the new list. 0; -1 no file name, -2 no
+  // folder, -3 not written (the old file stays).
   int Save(LPCSTR file);
 
   // Users and active user; neither the password nor the collected texts.
@@ -146,8 +159,6 @@ class CUserList : public CErrorString {
   LPCSTR GetFullNameAt(int position) const;
 
  private:
-  int RemoveSectionsAbove(LPCSTR file, int count);
-
   std::vector<std::unique_ptr<CUserItem>> m_pArray;
   char m_szActiveUser[CUserItem::kShortNameSize];
   char m_szAdminPassword[kPasswordSize];

@@ -1,7 +1,10 @@
 #include "tools_source/logfile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -126,26 +129,39 @@ int CLogFile::Report(int nCode, LPCSTR pszText, int nLine, LPCSTR pszSrcFile, BO
 }
 
 void CLogFile::WriteLine() {
-  // Binary append: the line end is written as CR LF by hand, and the file is
-  // created when missing and never truncated. Close-on-exec keeps it out of a
-  // viewer started meanwhile.
-  FILE* file = std::fopen(m_strFileName.c_str(), "abe");
-  if (file == nullptr) return;  // this line is lost; the next call tries again
-
+  // Appended, the file created when missing and never truncated. Only a
+  // regular file takes the line: a pipe at the path is not waited on.
+  // Close-on-exec keeps it out of a viewer started meanwhile.
+  const int fd = ::open(m_strFileName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return;  // this line is lost; the next call tries again
   struct stat st {};
-  long length = 0;
-  if (fstat(fileno(file), &st) == 0) {
-    length = st.st_size > kMaxFileSize ? kMaxFileSize : static_cast<long>(st.st_size);
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return;
   }
+  const long length = st.st_size > kMaxFileSize ? kMaxFileSize : static_cast<long>(st.st_size);
   if (length >= kMaxFileSize) {
-    std::fclose(file);
+    ::close(fd);
     m_bEnabled = FALSE;
     AfxMessageBox(kLimitText, MB_OK);
     return;
   }
-  std::fwrite(m_strLine.data(), 1, m_strLine.size(), file);
-  std::fwrite("\r\n", 1, 2, file);
-  std::fclose(file);
+  // A text file: every line break, also one inside the text, is CR LF.
+  std::string out;
+  out.reserve(m_strLine.size() + 2);
+  for (char c : m_strLine) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  out += "\r\n";
+  size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t n = ::write(fd, out.data() + done, out.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  ::close(fd);
 }
 
 void CLogFile::SetFileName(LPCSTR path) { m_strFileName = path != nullptr ? path : ""; }

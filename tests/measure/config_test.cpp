@@ -2,10 +2,15 @@
 // from hand-made files, and that a write changes only its own keys.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <filesystem>
 
 #include <string>
 
 #include "measure/qorn_meas.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 #include "tools_source/logfile.h"
 
@@ -26,7 +31,7 @@ class ConfigTest : public ::testing::Test {
   CMeasure meas_;
 };
 
-enum PathKind { kFile, kNullPath, kEmptyPath };
+enum PathKind { kFile, kNullPath, kEmptyPath, kFolder, kPipe };
 
 struct ReadCase {
   const char* name;
@@ -81,8 +86,27 @@ const ReadCase kReadCases[] = {
      "Eintrag f\xFC"
      "r Messung Samplingrate[s] ung\xFC"
      "ltig: 300 (erlaubt 1 bis 255) (ID=203)\n"},
+    // A value that is there but unusable is named, not reported as missing.
     {"IntervalNegative", "[Measure]\nSamplingrate[s]=-5\n[Channel-1]\nCode=1\n", kFile, -3, 1, 60, 3, 10, -99.99, "",
+     "125kBaud",
+     "Eintrag f\xFC"
+     "r Messung Samplingrate[s] ung\xFC"
+     "ltig: -5 (erlaubt 1 bis 255) (ID=203)\n"},
+    {"IntervalNotANumber", "[Measure]\nSamplingrate[s]=abc\n[Channel-1]\nCode=1\n", kFile, -3, 1, 60, 3, 10, -99.99,
+     "", "125kBaud",
+     "Eintrag f\xFC"
+     "r Messung Samplingrate[s] ung\xFC"
+     "ltig: abc (erlaubt 1 bis 255) (ID=203)\n"},
+    {"IntervalEmpty", "[Measure]\nSamplingrate[s]=\n[Channel-1]\nCode=1\n", kFile, -3, 1, 60, 3, 10, -99.99, "",
      "125kBaud", kNoEntry},
+    // An error value whose "%f" text would not fit where it is read back.
+    {"ErrorValueTooLarge", "[Measure]\nSamplingrate[s]=30\nErrorValue=1e300\n[Channel-1]\nCode=1\n", kFile, -3, 1, 60,
+     3, 10, -99.99, "", "125kBaud",
+     "Eintrag f\xFC"
+     "r Messung ErrorValue ung\xFC"
+     "ltig: 1e300 (ID=203)\n"},
+    {"ErrorValueLargestThatFits", "[Measure]\nSamplingrate[s]=30\nErrorValue=-1e250\n[Channel-1]\nCode=1\n", kFile, 0,
+     1, 30, 2, 10, -1e250, "", "125kBaud", ""},
     {"IntervalMissing", "[Measure]\nAverageCount=5\n[Channel-1]\nCode=1\n", kFile, -3, 1, 60, 3, 10, -99.99, "",
      "125kBaud", kNoEntry},
     {"NoMeasureSection", kTwoChannels, kFile, -3, 1, 60, 3, 10, -99.99, "", "125kBaud", kNoEntry},
@@ -106,6 +130,12 @@ const ReadCase kReadCases[] = {
      "ltig (ID=203)\n"},
     {"NoFile", nullptr, kFile, -2, 1, 60, 3, 10, -99.99, "0", "125kBaud",
      "Konfigurationsfile %s nicht gefunden (ID=203)\n"},
+    // What is there but cannot be read is named as such, not as missing or
+    // empty, and a pipe is not waited on.
+    {"Folder", nullptr, kFolder, -4, 1, 60, 3, 10, -99.99, "0", "125kBaud",
+     "Konfigurationsfile %s ist ein Ordner (ID=203)\n"},
+    {"Pipe", nullptr, kPipe, -4, 1, 60, 3, 10, -99.99, "0", "125kBaud",
+     "Konfigurationsfile %s ist keine normale Datei (ID=203)\n"},
 };
 
 TEST_F(ConfigTest, ReadFixtures) {
@@ -116,6 +146,12 @@ TEST_F(ConfigTest, ReadFixtures) {
     const std::string file = dir_.file(std::string(c.name) + ".STP");
     if (c.content != nullptr) {
       ASSERT_TRUE(WriteFileBytes(file, c.content));
+    }
+    if (c.path == kFolder) {
+      ASSERT_TRUE(std::filesystem::create_directory(file));
+    }
+    if (c.path == kPipe) {
+      ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
     }
     const char* path = c.path == kNullPath ? nullptr : c.path == kEmptyPath ? "" : file.c_str();
 
@@ -312,6 +348,92 @@ TEST_F(ConfigTest, WriteFailures) {
             "[Channel-1]\nCode=5\nUnit=\r\nComment=\r\n[Channel-2]\nCode=6\nName=\r\nUnit=\r\nComment=zweiter\r\n"
             "\r\n[Measure]\r\nSamplingrate[s]=60\r\nAverageCount=3\r\nAutosaveInterval=10\r\n"
             "ErrorValue=-99.990000\r\nChannels=2\r\n");
+}
+
+TEST_F(ConfigTest, UnreadableFileIsNamedAsSuch) {
+  ASSERT_TRUE(WriteFileBytes(stp_, kTwoChannels));
+  ASSERT_EQ(chmod(stp_.c_str(), 0), 0);
+  const std::string result = RunInChild(
+      [&] {
+        CMeasure meas;
+        const int rc = meas.ReadConfig(stp_.c_str());
+        return std::to_string(rc) + " " + meas.Take();
+      },
+      true);
+  EXPECT_EQ(result, "-4 Konfigurationsfile " + stp_ + " nicht lesbar (keine Berechtigung) (ID=203)\n");
+}
+
+// Names, units and comments with blanks at either end or in quotes come back
+// as they were written.
+TEST_F(ConfigTest, ChannelTextsReadBackUnchanged) {
+  const struct {
+    const char* name;
+    const char* unit;
+    const char* comment;
+  } cases[] = {
+      {" Ofen ", "\xB0" "C ", "  links"},
+      {"\"Ofen\"", "'K'", "\"halb"},
+      {"\t123456789012345678\t", "\"\"", "'"},
+  };
+  ASSERT_TRUE(WriteFileBytes(stp_, "[Measure]\nSamplingrate[s]=60\n[Channel-1]\nCode=1\n[Channel-2]\nCode=2\n"
+                                   "[Channel-3]\nCode=3\n"));
+  ASSERT_EQ(meas_.ReadConfig(stp_.c_str()), 0);
+  meas_.SetConfigFile(stp_.c_str());
+  for (int n = 1; n <= 3; ++n) {
+    meas_.m_ChanList.GetAt(n)->SetName(cases[n - 1].name);
+    meas_.m_ChanList.GetAt(n)->SetUnit(cases[n - 1].unit);
+    meas_.m_ChanList.GetAt(n)->SetComment(cases[n - 1].comment);
+  }
+  ASSERT_EQ(meas_.WriteConfig(), 0);
+
+  CMeasure next;
+  ASSERT_EQ(next.ReadConfig(stp_.c_str()), 0);
+  for (int n = 1; n <= 3; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_STREQ(next.m_ChanList.GetAt(n)->GetName(), cases[n - 1].name);
+    EXPECT_STREQ(next.m_ChanList.GetAt(n)->GetUnit(), cases[n - 1].unit);
+    EXPECT_STREQ(next.m_ChanList.GetAt(n)->GetComment(), cases[n - 1].comment);
+  }
+}
+
+// An error value is taken only when what is written reads back as the same
+// number.
+TEST_F(ConfigTest, ErrorValueThatCannotReadBackIsRefused) {
+  const struct {
+    double value;
+    int result;
+  } cases[] = {
+      {-55.5, 0},
+      {-1e250, 0},
+      {1e251, 0},
+      {1e252, -1},
+      {1e300, -1},
+      {-HUGE_VAL, -1},
+      {std::nan(""), -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    ASSERT_TRUE(WriteFileBytes(stp_, "[Measure]\nSamplingrate[s]=60\n[Channel-1]\nCode=1\n"));
+    CMeasure meas;
+    ASSERT_EQ(meas.ReadConfig(stp_.c_str()), 0);
+    meas.SetConfigFile(stp_.c_str());
+    EXPECT_EQ(meas.SetErrorValue(c.value), c.result);
+    EXPECT_DOUBLE_EQ(meas.m_dErrorValue, c.result == 0 ? c.value : -99.99);
+    ASSERT_EQ(meas.WriteConfig(), 0);
+    CMeasure next;
+    ASSERT_EQ(next.ReadConfig(stp_.c_str()), 0);
+    EXPECT_EQ(next.m_dErrorValue, meas.m_dErrorValue);
+  }
+
+  // Set around the check, it is not written: the file keeps its value.
+  ASSERT_TRUE(WriteFileBytes(stp_, "[Measure]\nSamplingrate[s]=60\nErrorValue=-1.5\n[Channel-1]\nCode=1\n"));
+  ASSERT_EQ(meas_.ReadConfig(stp_.c_str()), 0);
+  meas_.SetConfigFile(stp_.c_str());
+  meas_.m_dErrorValue = 1e300;
+  EXPECT_EQ(meas_.WriteConfig(), -2);
+  CMeasure next;
+  ASSERT_EQ(next.ReadConfig(stp_.c_str()), 0);
+  EXPECT_DOUBLE_EQ(next.m_dErrorValue, -1.5);
 }
 
 }  // namespace

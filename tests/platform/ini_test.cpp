@@ -5,8 +5,11 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/ini.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -226,6 +229,137 @@ TEST(IniNewFile, FailedWriteKeepsTheOldFile) {
   EXPECT_FALSE(ok);
   EXPECT_EQ(ReadFileBytes(path), kFile);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+// A section without a name is left out of the list, and the list goes on.
+TEST(IniSections, NamelessSectionDoesNotEndTheList) {
+  TempDir dir;
+  const std::string path = dir.file("u.usr");
+  ASSERT_TRUE(WriteFileBytes(path, "[A]\r\n[]\r\nx=1\r\n[ ]\r\n[B]\r\n"));
+  char buf[32];
+  ASSERT_EQ(GetPrivateProfileStringA(nullptr, nullptr, "", buf, sizeof buf, path.c_str()), 4u);
+  EXPECT_EQ(std::string(buf, 5), std::string("A\0B\0\0", 5));
+  // The nameless section is still there to be read.
+  EXPECT_EQ(GetPrivateProfileIntA("", "x", 0, path.c_str()), 1u);
+}
+
+// One read answers every key as the profile functions do, and writes in
+// memory leave the bytes that the same writes one by one leave in the file,
+// also where a write changes how later lines read.
+TEST(IniDocument, WritesInMemoryEqualWritesOneByOne) {
+  struct Op {
+    const char* section;
+    const char* key;
+    const char* value;
+  };
+  const std::vector<std::vector<Op>> sequences = {
+      {{"measure", "INTERVAL", "2000"}, {"Measure", "New", "1"}, {"Neu", "A", "1"}, {"neu", "B", "2"},
+       {"MEASURE", "new", "2"}, {"Neu", "a", "3"}},
+      {{"CAN", nullptr, nullptr}, {"CAN", "Interface", "x"}, {"Measure", "Interval", nullptr},
+       {"Measure", "Interval", "3"}},
+      // A key that makes a section line, and a key that makes a comment.
+      {{"Measure", "[X", "Y]"}, {"X=Y", "K", "1"}, {"Measure", "Later", "2"}, {"Measure", ";C", "1"},
+       {"Measure", ";C", "2"}},
+      {{" Channel-1 ", " Name ", " "}, {"Channel-1", "Last", "neu"}, {"Channel-1", "Last", nullptr},
+       {"Channel-1", "Neg", "-1"}, {"Channel-1", nullptr, "x"}, {"Channel-1", "Name", "wieder"}},
+      // Refused writes change nothing.
+      {{"CAN", "Key=1", "x"}, {"CAN", "Key", "a\r\nb"}, {nullptr, "Key", "x"}, {"CAN", "Ok", "1"}},
+  };
+  TempDir dir;
+  const std::string path = dir.file("seq.ini");
+  for (const auto& ops : sequences) {
+    SCOPED_TRACE(ops.front().section ? ops.front().section : "(null)");
+    ASSERT_TRUE(WriteFileBytes(path, kFile));
+    CIniDocument doc;
+    ASSERT_EQ(doc.Load(path.c_str()), CIniDocument::kLoaded);
+    EXPECT_FALSE(doc.IsModified());
+    for (const Op& op : ops) {
+      EXPECT_EQ(doc.Write(op.section, op.key, op.value), WritePrivateProfileStringA(op.section, op.key, op.value,
+                                                                                     path.c_str()));
+      EXPECT_EQ(doc.GetText(), ReadFileBytes(path));
+      // And it reads like the file.
+      for (const char* key : {"Interval", "New", "Name", "K", "Later", "Last", "Ok"}) {
+        for (const char* section : {"Measure", "Channel-1", "X=Y", "CAN", "Neu"}) {
+          char a[64];
+          char b[64];
+          const DWORD na = doc.GetString(section, key, "-", a, sizeof a);
+          const DWORD nb = GetPrivateProfileStringA(section, key, "-", b, sizeof b, path.c_str());
+          EXPECT_EQ(std::string(a, na), std::string(b, nb)) << section << "/" << key;
+        }
+      }
+    }
+    EXPECT_TRUE(doc.IsModified());
+  }
+
+  // Removing sections by name is deleting them one by one, all of a name.
+  ASSERT_TRUE(WriteFileBytes(path, "x=0\r\n[A]\r\n1\r\n[b]\r\n[a]\r\n2\r\n[C]\r\nk=v\r\n[B]"));
+  CIniDocument doc;
+  ASSERT_EQ(doc.Load(path.c_str()), CIniDocument::kLoaded);
+  EXPECT_EQ(doc.RemoveSections([](std::string_view n) { return n == "A" || n == "a" || n == "B"; }), 3);
+  EXPECT_EQ(doc.GetText(), "x=0\r\n[b]\r\n[C]\r\nk=v\r\n");
+  EXPECT_EQ(doc.GetInt("c", "K", 0), 0u);
+  EXPECT_TRUE(doc.HasKey("c", "k"));
+  EXPECT_FALSE(doc.HasKey("a", "k"));
+}
+
+// Only a regular file is read, and nothing waits on a pipe or device.
+TEST(IniDocument, LoadRefusesWhatIsNoFile) {
+  TempDir dir;
+  const std::string pipe = dir.file("pipe.ini");
+  const std::string locked = dir.file("locked.ini");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  ASSERT_TRUE(WriteFileBytes(locked, "[A]\r\nk=1\r\n"));
+  ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+  const struct {
+    std::string path;
+    bool asOtherUser;
+    const char* expected;
+  } cases[] = {
+      {dir.file("missing.ini"), false, "1 nicht gefunden"},
+      {dir.file("missing.ini/x.ini"), false, "1 nicht gefunden"},
+      {dir.path(), false, "2 ist ein Ordner"},
+      {pipe, false, "3 ist keine normale Datei"},
+      {"/dev/null", false, "3 ist keine normale Datei"},
+      {locked, true, "4 nicht lesbar (keine Berechtigung)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    // In a child, so that a read that waits fails the test instead of hanging it.
+    const std::string result = RunInChild(
+        [&] {
+          CIniDocument doc;
+          const int loaded = doc.Load(c.path.c_str());
+          char buf[8];
+          GetPrivateProfileStringA("A", "k", "d", buf, sizeof buf, c.path.c_str());
+          const BOOL written = WritePrivateProfileStringA("A", "k", "2", c.path.c_str());
+          return std::to_string(loaded) + " " + doc.GetFailureText() + (doc.GetText().empty() ? "" : " text") +
+                 (std::string(buf) == "d" ? "" : " read") + (written && loaded > 1 ? " written" : "");
+        },
+        c.asOtherUser);
+    EXPECT_EQ(result, c.expected);
+  }
+}
+
+// Values are written so that they read back exactly.
+TEST(IniValue, QuotedWhereTheReaderWouldStripOrTrim) {
+  const struct {
+    const char* text;
+    const char* written;
+  } cases[] = {
+      {"plain", "plain"},     {"", ""},           {" a", "\" a\""},     {"a\t", "\"a\t\""},
+      {"\"q\"", "\"\"q\"\""}, {"'q'", "\"'q'\""}, {"\"half", "\"half"}, {"'", "'"},
+      {"a \" b", "a \" b"},
+  };
+  TempDir dir;
+  const std::string path = dir.file("v.ini");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(IniValueText(c.text), c.written);
+    ASSERT_TRUE(WritePrivateProfileStringA("S", "K", IniValueText(c.text).c_str(), path.c_str()));
+    char buf[32];
+    GetPrivateProfileStringA("S", "K", "-", buf, sizeof buf, path.c_str());
+    EXPECT_STREQ(buf, c.text);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <climits>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -55,6 +57,8 @@ TEST(GridColInfo, HiddenColumnsLeaveLookupsAndPositions) {
     EXPECT_EQ(set.GetPos(index), 20);
   }
   EXPECT_EQ(set.GetCol(0), set.GetCol(21));
+  EXPECT_EQ(set.GetCol(INT_MIN), set.GetCol(0));  // no overflow below the first position
+  EXPECT_EQ(set.GetCol(INT_MAX), set.GetCol(0));
   EXPECT_STREQ(set.GetCol(0)->GetTitle(), "Kanal");
   EXPECT_STREQ(set.GetCol(4)->GetTitle(), "D");
   EXPECT_EQ(set.IsReadOnly(2), 1);
@@ -245,6 +249,31 @@ TEST(GridColInfo, LoadFromHandMadeSection) {
   EXPECT_EQ(nameless.LoadFromIni(dir.file("missing.OPT").c_str()), -2);
   EXPECT_EQ(nameless.LoadFromIni(path.c_str()), -3);
   EXPECT_EQ(nameless.SaveToIni(path.c_str()), -3);
+}
+
+// What is at the options path but cannot be read is reported with its cause,
+// and a pipe is not waited on.
+TEST(GridColInfo, UnreadableOptionsFileIsRefused) {
+  TempDir dir;
+  const std::string log = dir.file("KELVIX.LOG");
+  g_LogFile.SetFileName(log.c_str());
+  const std::string folder = dir.file("folder.OPT");
+  const std::string pipe = dir.file("pipe.OPT");
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const struct {
+    std::string path;
+    const char* cause;
+  } cases[] = {{folder, " ist ein Ordner (-4)"}, {pipe, " ist keine normale Datei (-4)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    CGridColInfo set;
+    DefineFour(set);
+    EXPECT_EQ(set.LoadFromIni(c.path.c_str()), -4);
+    EXPECT_EQ(set.GetWidth(0), 50);
+    EXPECT_NE(ReadFileBytes(log).find("Optionsfile " + c.path + c.cause), std::string::npos);
+  }
+  g_LogFile.SetFileName("");
 }
 
 }  // namespace

@@ -187,6 +187,15 @@ TEST(ProgIniFile, SaveOptionsWritesTheFourSets) {
   DefineSets(next);
   CGridColInfo* sets[] = {&next.m_colsUser, &next.m_colsResult, &next.m_colsSetup, &next.m_colsStart};
   for (CGridColInfo* s : sets) ASSERT_EQ(s->LoadFromIni(path.c_str()), 0);
+  // One read for all four sets gives the same.
+  CProgIniFile once;
+  DefineSets(once);
+  ASSERT_EQ(once.LoadOptions(path.c_str()), 0);
+  ASSERT_EQ(once.SaveOptions(dir.file("once.OPT").c_str()), 1);
+  EXPECT_EQ(ReadFileBytes(dir.file("once.OPT")), saved);
+  std::filesystem::remove(dir.file("once.OPT"));
+  EXPECT_EQ(once.LoadOptions(dir.file("gone.OPT").c_str()), -2);
+  EXPECT_EQ(once.LoadOptions(dir.path().c_str()), -4);
   EXPECT_EQ(next.m_colsResult.GetWidth(1), 222);
   EXPECT_EQ(next.m_colsResult.IsVisible(2), 0);
   EXPECT_EQ(next.m_colsResult.GetWidth(-1), 90);

@@ -1,11 +1,19 @@
 #include "settings/user.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cctype>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/ini.h"
+#include "support/child_process.h"
 #include "support/scripted_msgbox.h"
 #include "support/temp_dir.h"
 #include "tools_source/logfile.h"
@@ -262,7 +270,8 @@ TEST_F(UserListTest, ListHoldsAtMostTheUsersThatALoadReads) {
   {
     ScriptedMessageBoxes boxes;
     EXPECT_LT(list.AddNewUser(), 0);
-    EXPECT_EQ(boxes.count(), 1u);
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.last().text, "Maximale Anzahl Benutzer (50) erreicht");
   }
   EXPECT_EQ(list.GetCount(), CUserList::kMaxUsers);
   ASSERT_EQ(list.Save(Path().c_str()), 0);
@@ -363,6 +372,206 @@ TEST(UserList, AssignmentCopiesUsersAndActiveUser) {
   EXPECT_EQ(copy.GetCount(), 1);
   EXPECT_STREQ(copy.GetShortNameAt(1), "Bert");
   EXPECT_EQ(copy.GetUser(1)->GetIndex(), 0);
+}
+
+// What is at the path but cannot be read is named with its cause, not taken
+// for a missing or empty list, and the list stays as it was.
+TEST_F(UserListTest, UnreadableFileIsNamedAndKeepsTheList) {
+  const std::string folder = dir_.file("folder.USR");
+  const std::string pipe = dir_.file("pipe.USR");
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const struct {
+    std::string path;
+    const char* cause;
+  } cases[] = {{folder, " ist ein Ordner"}, {pipe, " ist keine normale Datei"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    CUserList list;
+    list.AddUser("Anna", nullptr);
+    list.SetActiveUser("Anna");
+    EXPECT_EQ(list.Load(c.path.c_str()), -4);
+    EXPECT_EQ(list.Take(), "File " + c.path + c.cause + " (ID=123)\n");
+    EXPECT_EQ(ShortNames(list), std::vector<std::string>{"Anna"});
+    EXPECT_STREQ(list.GetActiveUserName(), "Anna");
+  }
+
+  WriteUserFile("[USER-1]\r\nShortName=Anna\r\n");
+  ASSERT_EQ(chmod(Path().c_str(), 0), 0);
+  const std::string result = RunInChild(
+      [&] {
+        CUserList list;
+        const int rc = list.Load(Path().c_str());
+        return std::to_string(rc) + " " + list.Take();
+      },
+      true);
+  EXPECT_EQ(result, "-4 File " + Path() + " nicht lesbar (keine Berechtigung) (ID=123)\n");
+}
+
+// A line break would turn into a blank in the file, so two names could meet:
+// a short name with a control character is not taken.
+TEST_F(UserListTest, ShortNameWithControlCharacterIsRefused) {
+  CUserList list;
+  ASSERT_EQ(list.AddUser("A B", nullptr), 0);
+  for (const char* name : {"A\nB", "A\rB", "A\tB", "\x7F", "Neu\x01"}) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(name)));
+    EXPECT_FALSE(CUserItem::IsValidShortName(name));
+    EXPECT_EQ(list.AddUser(name, nullptr), -1);
+    list.GetUser(1)->SetShortName(name);
+    EXPECT_STREQ(list.GetShortNameAt(1), "A B");
+  }
+  EXPECT_EQ(list.GetCount(), 1);
+  // Past the 19 characters that are kept, a control character does not matter.
+  EXPECT_TRUE(CUserItem::IsValidShortName("ABCDEFGHIJKLMNOPQRS\n"));
+  EXPECT_TRUE(CUserItem::IsValidShortName("M\xFC" "ller \xA0"));
+
+  // A hand-made section with such a name is skipped like a repeated one.
+  WriteUserFile("[USER-1]\r\nShortName=A\tB\r\n[USER-2]\r\nShortName=Bert\r\n");
+  const DWORD before = g_LogFile.GetErrorCount();
+  ASSERT_EQ(list.Load(Path().c_str()), 0);
+  EXPECT_EQ(ShortNames(list), std::vector<std::string>{"Bert"});
+  EXPECT_EQ(ErrorsSince(before), 1u);
+}
+
+// A section of the same form as a user section: "USER-" and a number without
+// leading zeros, in any case.
+int UserSectionNumber(const std::string& name) {
+  if (name.size() < 6 || !std::equal(name.begin(), name.begin() + 5, "USER-", [](char a, char b) {
+        return std::toupper(static_cast<unsigned char>(a)) == b;
+      })) {
+    return 0;
+  }
+  if (name[5] < '1' || name[5] > '9') return 0;
+  for (size_t i = 5; i < name.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(name[i]))) return 0;
+  }
+  return std::stoi(name.substr(5, 9));
+}
+
+// The save makes in one step the bytes that writing its keys one by one and
+// deleting the stale sections one by one would make, whatever the file holds.
+TEST_F(UserListTest, SaveGivesTheBytesOfKeyByKeyWrites) {
+  const char* const files[] = {
+      nullptr,  // no file yet
+      "",
+      "; Benutzer\n[ADMIN]\r\nPassword=Qelum\r\n\r\n"
+      "[user-1]\r\n shortname = Alt1 \r\nExtra=1\r\n\r\n\r\n"
+      "[USER-2]\nShortName=Alt2\nFullName=\"x\"\n"
+      "[USER-7]\r\nShortName=Weg\r\n"
+      "[USER-2]\r\nShortName=Doppelt\r\n"
+      "[]\r\nleer=1\r\n"
+      "[USER-9]\r\nShortName=Weg2\r\n"
+      "[USER-05]\r\nShortName=bleibt\r\n"
+      "[ user-8 ]\r\n[USER-9]\r\nx=1\r\n"
+      "[Other]\r\nKey=value",
+      "[USER-3]\r\nShortName=Drei",
+  };
+  CUserList list;
+  list.AddUser(" Anna ", "\"Anna A\"");
+  list.AddUser("Bert", nullptr);
+  list.GetUser(2)->SetDataDir("/daten/bert");
+  list.GetUser(2)->SetDataName("&CH_&Y4");
+  list.AddUser("Carl", "'C'");
+
+  for (const char* file : files) {
+    SCOPED_TRACE(file != nullptr ? file : "(none)");
+    const std::string reference = dir_.file("reference.USR");
+    std::filesystem::remove(Path());
+    std::filesystem::remove(reference);
+    if (file != nullptr) {
+      WriteUserFile(file);
+      ASSERT_TRUE(WriteFileBytes(reference, file));
+    }
+    for (int n = 1; n <= list.GetCount(); ++n) {
+      const std::string section = "USER-" + std::to_string(n);
+      const CUserItem* u = list.GetUser(n);
+      const std::pair<const char*, const char*> keys[] = {{"ShortName", u->GetShortName()},
+                                                          {"FullName", u->GetFullName()},
+                                                          {"DataDir", u->GetDataDir()},
+                                                          {"DataName", u->GetDataName()}};
+      for (const auto& [key, value] : keys) {
+        ASSERT_TRUE(WritePrivateProfileStringA(section.c_str(), key, IniValueText(value).c_str(), reference.c_str()));
+      }
+    }
+    for (bool again = true; again;) {
+      again = false;
+      CIniDocument doc;
+      doc.Load(reference.c_str());
+      for (const std::string& name : doc.GetSectionNames()) {
+        if (UserSectionNumber(name) > list.GetCount()) {
+          ASSERT_TRUE(WritePrivateProfileStringA(name.c_str(), nullptr, nullptr, reference.c_str()));
+          again = true;
+          break;
+        }
+      }
+    }
+
+    ASSERT_EQ(list.Save(Path().c_str()), 0);
+    EXPECT_EQ(ReadUserFile(), ReadFileBytes(reference));
+    CUserList loaded;
+    ASSERT_EQ(loaded.Load(Path().c_str()), 0);
+    EXPECT_EQ(ShortNames(loaded), (std::vector<std::string>{" Anna ", "Bert", "Carl"}));
+    EXPECT_STREQ(loaded.GetFullNameAt(1), "\"Anna A\"");
+  }
+}
+
+// A section without a name does not hide the stale user sections after it.
+TEST_F(UserListTest, EmptySectionNameDoesNotKeepDeletedUsers) {
+  WriteUserFile(
+      "[USER-1]\r\nShortName=Anna\r\n[]\r\nx=1\r\n"
+      "[USER-2]\r\nShortName=Bert\r\n[USER-3]\r\nShortName=Carl\r\n");
+  CUserList list;
+  ASSERT_EQ(list.Load(Path().c_str()), 0);
+  list.SetDeleteMark(1, 1);
+  list.SetDeleteMark(2, 1);
+  list.DeleteMarked();
+  ASSERT_EQ(list.Save(Path().c_str()), 0);
+  EXPECT_EQ(ReadUserFile(), "[USER-1]\r\nShortName=Anna\r\nFullName=\r\nDataDir=\r\nDataName=\r\n[]\r\nx=1\r\n");
+  CUserList again;
+  ASSERT_EQ(again.Load(Path().c_str()), 0);
+  EXPECT_EQ(ShortNames(again), std::vector<std::string>{"Anna"});
+}
+
+// The file is replaced in one step: a save that fails part way leaves the old
+// file whole, and what a killed save left beside the file is removed by the
+// next save.
+TEST_F(UserListTest, SaveIsWholeAndClearsWhatAKilledSaveLeft) {
+  const std::string old = "[USER-1]\r\nShortName=Alt\r\n[USER-2]\r\nShortName=Alt2\r\n";
+  WriteUserFile(old);
+  CUserList list;
+  for (int i = 0; i < 20; ++i) list.AddUser(("Benutzer" + std::to_string(i)).c_str(), nullptr);
+  {
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit saved = limit;
+    void (*handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = 200;  // the disk fills up part way through
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const int rc = list.Save(Path().c_str());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_EQ(rc, -3);
+  }
+  EXPECT_EQ(ReadUserFile(), old);
+  EXPECT_TRUE(list.IsModified());
+
+  // Leftovers of a save killed before its rename: the writer is gone.
+  const pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  ASSERT_GT(dead, 0);
+  waitpid(dead, nullptr, 0);
+  const std::string leftover = Path() + ".~" + std::to_string(dead) + "-7";
+  const std::string running = Path() + ".~1-0";  // a writer that still runs
+  const std::string other = Path() + ".~bak";
+  for (const std::string& f : {leftover, running, other}) ASSERT_TRUE(WriteFileBytes(f, "[USER-1]\r\nShortName=Halb"));
+  ASSERT_EQ(list.Save(Path().c_str()), 0);
+  EXPECT_FALSE(std::filesystem::exists(leftover));
+  EXPECT_TRUE(std::filesystem::exists(running));
+  EXPECT_TRUE(std::filesystem::exists(other));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 3);
+  CUserList loaded;
+  ASSERT_EQ(loaded.Load(Path().c_str()), 0);
+  EXPECT_EQ(loaded.GetCount(), 20);
 }
 
 }  // namespace

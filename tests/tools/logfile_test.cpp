@@ -1,6 +1,9 @@
 #include "tools_source/logfile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -168,6 +171,45 @@ TEST_F(LogFileTest, UnopenableFileLosesTheLineQuietly) {
   EXPECT_TRUE(log_.IsEnabled());
   EXPECT_EQ(boxes_.count(), 0u);
   EXPECT_EQ(log_.GetErrorCount(), 1u);
+}
+
+// A text file: a line break inside a text is CR LF like the line end, as
+// the start line's leading "\n" needs.
+TEST_F(LogFileTest, LineBreaksInsideATextAreCrLf) {
+  const struct {
+    const char* text;
+    BOOL plain;
+    const char* expected;
+  } cases[] = {
+      {"\nKELVIX - Start", FALSE, "\r\nKELVIX - Start Zeit: 05.03.2022-09:07\r\n"},
+      {"a\nb\n", TRUE, "0 - a\r\nb\r\n\r\n"},
+      {"a\r\nb", TRUE, "0 - a\r\r\nb\r\n"},  // each "\n" gets its CR, as text mode writes it
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    TempDir dir;
+    const std::string path = dir.file("lf.log");
+    CLogFile log;
+    log.SetFileName(path.c_str());
+    log.Report(0, c.text, 0, nullptr, c.plain, FALSE);
+    EXPECT_EQ(ReadFileBytes(path), c.expected);
+  }
+}
+
+// A pipe at the report path takes nothing and is not waited on.
+TEST_F(LogFileTest, PipeAtThePathIsNotWritten) {
+  const std::string pipe = dir_.file("pipe.log");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  CLogFile log;
+  log.SetFileName(pipe.c_str());
+  EXPECT_EQ(log.Report(-1, "a", 1, "f.cpp"), -1);
+  char buf[16];
+  EXPECT_LE(read(reader, buf, sizeof buf), 0);
+  close(reader);
+  EXPECT_EQ(log.GetErrorCount(), 1u);
+  EXPECT_EQ(boxes_.count(), 0u);
 }
 
 TEST(LogFileTexts, TablesAndCollectedText) {
