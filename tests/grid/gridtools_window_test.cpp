@@ -1,7 +1,9 @@
 // A table on the base table in a real frame: what the user does with the
 // mouse and the keys reaches the table and its column set.
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/dcmemory.h>
+#include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/grid.h>
 #include <wx/panel.h>
@@ -314,6 +316,30 @@ TEST_F(TableFixture, DraggedBordersReachTheColumnSet) {
   EXPECT_EQ(cols.GetWidth(-1), 90);
   EXPECT_EQ(table->GetRowHeadingWidth(), 90);
   EXPECT_EQ(Grid()->GetRowLabelSize(), 90);
+}
+
+TEST(TableInDialog, EscapeCancelsTheEditAndLeavesTheDialogOpen) {
+  CGridColInfo cols;
+  cols.AddColumn(0, 1, "Ein", 50, FALSE);
+  cols.AddColumn(0, 2, "Name", 120, FALSE);
+  std::vector<Record> records{{0, false, "Ofen", 0}};
+  auto* dlg = new wxDialog(nullptr, wxID_ANY, "Spalten", wxDefaultPosition, wxSize(400, 260));
+  new wxButton(dlg, wxID_CANCEL, "Abbrechen", wxPoint(300, 215));
+  RecordTable table(dlg, &cols, &records);
+  ASSERT_TRUE(table.CreateGrid(dlg, wxRect(5, 5, 380, 200)));
+  table.UpdateTable();
+  dlg->Show();
+  dlg->Raise();
+  table.GotoCell(kColName, 0);
+  ASSERT_EQ(table.BeginCellEditWithKey('x'), 0);
+  wxYield();
+  ASSERT_EQ(wxWindow::FindFocus(), table.GetEditWindow());
+  wxUIActionSimulator().Char(WXK_ESCAPE);
+  wxYield();
+  EXPECT_FALSE(table.IsEditing());
+  EXPECT_TRUE(dlg->IsShown());
+  EXPECT_EQ(records[0].name, "Ofen");
+  dlg->Destroy();
 }
 
 TEST(TableLifetime, HostMayGoBeforeTheTable) {
