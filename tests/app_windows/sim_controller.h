@@ -56,6 +56,18 @@ class SimulatedModule : public ::testing::Test {
     std::string msg;
     ASSERT_EQ(g_Measure.Init(msg, WriteConfig(interval, averages).c_str()), 1) << msg;
     ASSERT_NE(g_Measure.m_pChannel, nullptr);
+    ASSERT_TRUE(WorkerStarted());
+  }
+
+  // The open channel's worker has begun its run (and reset its counters).
+  static bool WorkerStarted() {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < limit) {
+      CCanKvaserChannel* ch = g_Measure.m_pChannel;
+      if (ch != nullptr && g_Measure.m_Can.GetInfoLog().find(" - ON Bus\n") != std::string::npos) return true;
+      std::this_thread::yield();
+    }
+    return false;
   }
 
   // Every request of the last cycle has reached the module, and every frame
