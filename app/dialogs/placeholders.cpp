@@ -15,7 +15,6 @@ int Placeholder(wxWindow* parent, const char* title) {
 
 }  // namespace
 
-int RunPasswordDialog(wxWindow* parent) { return Placeholder(parent, "Passwort Eingabe"); }
 int RunStartStopDialog(wxWindow* parent) { return Placeholder(parent, "Kanäle starten und stoppen"); }
 int RunMeasChanDialog(wxWindow* parent) { return Placeholder(parent, "Setup der Messkanäle"); }
 int RunUserListDialog(wxWindow* parent) { return Placeholder(parent, "Benutzerliste"); }
