@@ -35,7 +35,7 @@ TEST(CanIfcLists, ErrorLinesWithinTheFirst250Characters) {
   const std::string line99(99, 'x');
   const Case cases[] = {
       {"", {}},
-      {"\na\n\nb", {"a", "b"}},  // empty pieces add nothing, the last line counts
+      {"\na\n\nb", {"a", "b"}},  // empty lines add nothing, the last line counts
       {"a\n", {"a"}},
       // 100 + 100 characters, then the third line is cut at 250.
       {line99 + "\n" + line99 + "\n" + std::string(80, 'y') + "\nz\n",
