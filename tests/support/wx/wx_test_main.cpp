@@ -31,8 +31,10 @@ bool OnlyListing(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Listing the tests needs no display (the flag is gone after InitGoogleTest).
+  const bool listing = OnlyListing(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
-  if (OnlyListing(argc, argv)) return RUN_ALL_TESTS();
+  if (listing) return RUN_ALL_TESTS();
 
   wxApp::SetInstance(new TestApp);
   if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
