@@ -21,4 +21,3 @@ int RunOptionsDialog(wxWindow* parent) { return Placeholder(parent, "Programm Op
 int RunPasswordDialog(wxWindow* parent) { return Placeholder(parent, "Passwort Eingabe"); }
 int RunStartStopDialog(wxWindow* parent) { return Placeholder(parent, "Kanäle starten und stoppen"); }
 int RunMeasChanDialog(wxWindow* parent) { return Placeholder(parent, "Setup der Messkanäle"); }
-int RunUserListDialog(wxWindow* parent) { return Placeholder(parent, "Benutzerliste"); }
