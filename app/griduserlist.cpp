@@ -278,6 +278,8 @@ int CGridUserList::OnCellToolTip(int, int, int, std::string* text) {
 
 int CGridUserList::PrepareCommand(UINT id, int* scope, int* col) {
   if (m_pUserList == nullptr) return 0;
+  // An edit still open would end on whatever user its row shows afterwards.
+  if (IsEditing() && !EndCellEdit(FALSE)) return 0;
   switch (id) {
     case ID_GRID_USER_SET_ACTIVE:
     case ID_GRID_PASTE:

@@ -17,8 +17,8 @@ class CMeasChanList;
 class CUserItem;
 class CUserList;
 
-// Posted by a table to its window: GetInt() 1 = the user list or the active
-// user changed, 2 = the column-setup table was reloaded; GetExtraLong() 1.
+// Posted by the user table to its window: GetInt() 1 = the user list or the
+// active user changed; GetExtraLong() 1.
 wxDECLARE_EVENT(WM_UPDATE_GRID, wxCommandEvent);
 
 // Column ids of the user table's column set.

@@ -297,6 +297,18 @@ TEST_F(UserListTest, DeleteMarkedTakesSelectedRowsAndDeleteAllEveryRow) {
   }
 }
 
+TEST_F(UserListTest, OpenEditIsTakenBeforeACommandMovesTheRows) {
+  AddThreeUsers();
+  Open();
+  BeginEdit(kFull, 1)->ChangeValue("Hans");
+  SelectRows({0});
+  Choose(ID_GRID_USER_DELETE_MARKED);
+  EXPECT_FALSE(grid().IsEditing());
+  EXPECT_EQ(ShortNames(), (std::vector<std::string>{"M\xFCller", "Neu"}));
+  EXPECT_STREQ(copy().GetUser(1)->GetFullName(), "Hans");
+  EXPECT_STREQ(copy().GetUser(2)->GetFullName(), "Neu");
+}
+
 TEST_F(UserListTest, SetActiveWithTwoRowsSelectedEndsWithTheLowerOne) {
   AddThreeUsers();
   Open();
@@ -401,6 +413,31 @@ TEST_F(UserListTest, OkReplacesTheListAndWritesTheUserListFile) {
   EXPECT_STREQ(g_UserList.GetActiveUserName(), "Neu");
   EXPECT_STREQ(g_UserList.GetUser(2)->GetFullName(), "J\xFC" "rgen M\xFCller");
   EXPECT_STREQ(g_UserList.GetAdminPassword(), "Geheim");
+}
+
+TEST_F(UserListTest, OkTellsWhenTheUserListFileCannotBeWritten) {
+  AddThreeUsers();
+  const std::string unwritable = tmp_.file("fehlt/kelvix.usr");
+  struct Case {
+    std::string file;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {unwritable, {"Die Benutzerliste konnte nicht gespeichert werden:\n" + unwritable}},
+      {"", {}},  // no user directory: nothing to write to
+  };
+  for (const Case& c : cases) {
+    boxes_.Clear();
+    g_ProgIniFile.SetUserListFile(c.file.c_str());
+    Open();
+    Choose(ID_GRID_USER_ADD);
+    Click(1);
+    EXPECT_EQ(dlg_->GetReturnCode(), kIdOk);
+    EXPECT_EQ(boxes_.texts(), c.messages);
+    delete dlg_;
+    dlg_ = nullptr;
+  }
+  EXPECT_EQ(g_UserList.GetCount(), 5);  // the list is taken over all the same
 }
 
 TEST_F(UserListTest, CancelLosesEveryChange) {
