@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs/dialogs.h"
 #include "app/dialogs/dlgfilestring.h"
 #include "app/dialogs/dlguserlist.h"
 #include "app/dialogs/pathdialog.h"
