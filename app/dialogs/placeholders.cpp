@@ -17,4 +17,3 @@ int Placeholder(wxWindow* parent, const char* title) {
 
 int RunStartStopDialog(wxWindow* parent) { return Placeholder(parent, "Kanäle starten und stoppen"); }
 int RunMeasChanDialog(wxWindow* parent) { return Placeholder(parent, "Setup der Messkanäle"); }
-int RunUserListDialog(wxWindow* parent) { return Placeholder(parent, "Benutzerliste"); }

@@ -1,0 +1,35 @@
+#pragma once
+// The user list dialog: edits a copy of the program's user list in the user
+// table; OK puts the copy in place of the list and saves the user list file,
+// Cancel drops every change.
+
+#include <string>
+
+#include "grid/templatedlg.h"
+#include "platform/wintypes.h"
+#include "settings/user.h"
+
+class CGridUserList;
+
+class CDlgUserList : public CTemplateDialog {
+ public:
+  explicit CDlgUserList(wxWindow* pParent);
+  ~CDlgUserList() override;
+
+  CGridUserList* GetGrid() const { return m_pGrid; }
+  const CUserList& GetWorkingList() const { return m_listCopy; }
+
+ protected:
+  bool OnInitDialog() override;
+  void OnOK() override;
+
+ private:
+  void OnUpdateGrid(wxCommandEvent& event);
+  // The two fields from the working copy.
+  void ShowListState();
+
+  std::string m_strActiveUser;
+  DWORD m_nUserCount = 0;
+  CGridUserList* m_pGrid = nullptr;
+  CUserList m_listCopy;
+};
