@@ -133,11 +133,25 @@ int CMeasChan::ReadConfig(LPCSTR file, LPCSTR section) {
   return 0;
 }
 
+namespace {
+
+// R0 as ReadConfig takes it. Written only when it differs from the file's
+// value, so that a hand-written entry ("100.0 ; Ohm") stays as it is.
+BOOL WriteR0(LPCSTR file, LPCSTR section, double r0) {
+  char buf[100];
+  GetPrivateProfileStringA(section, "Pt100", "100.0", buf, sizeof buf, file);
+  if (LeadingNumber(buf) == r0) return TRUE;
+  return WritePrivateProfileStringA(section, "Pt100", FixedText(r0).c_str(), file);
+}
+
+}  // namespace
+
 int CMeasChan::WriteConfig(LPCSTR file, LPCSTR section) {
   if (file == nullptr || *file == 0 || section == nullptr || *section == 0) return REPORT(-1, nullptr);
   BOOL ok = WritePrivateProfileStringA(section, "Name", GetName(), file);
   ok = WritePrivateProfileStringA(section, "Unit", GetUnit(), file) && ok;
   ok = WritePrivateProfileStringA(section, "Comment", GetComment(), file) && ok;
+  ok = WriteR0(file, section, GetR0()) && ok;
   // "Filename" stays as the file has it: writing it empty would erase the
   // configured data-file path.
   if (!ok) return REPORT(-2, nullptr);
