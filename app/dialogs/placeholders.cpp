@@ -19,6 +19,4 @@ int RunSetMeasDialog(wxWindow* parent) { return Placeholder(parent, "Setup Messu
 int RunHardwareDialog(wxWindow* parent) { return Placeholder(parent, "Übersicht Hardware"); }
 int RunOptionsDialog(wxWindow* parent) { return Placeholder(parent, "Programm Optionen"); }
 int RunPasswordDialog(wxWindow* parent) { return Placeholder(parent, "Passwort Eingabe"); }
-int RunStartStopDialog(wxWindow* parent) { return Placeholder(parent, "Kanäle starten und stoppen"); }
-int RunMeasChanDialog(wxWindow* parent) { return Placeholder(parent, "Setup der Messkanäle"); }
 int RunUserListDialog(wxWindow* parent) { return Placeholder(parent, "Benutzerliste"); }
