@@ -4,7 +4,6 @@
 #include <wx/dcclient.h>
 #include <wx/grid.h>
 #include <wx/menu.h>
-#include <wx/settings.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
@@ -30,14 +29,15 @@ constexpr int kCheckBoxSize = 13;
 
 wxColour ColourOf(COLORREF c) { return wxColour(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
+// wx's text drawing takes wxALIGN_CENTRE for centring on either axis.
 int HorzAlign(WORD a) {
-  if (a & UG_ALIGNCENTER) return wxALIGN_CENTRE_HORIZONTAL;
+  if (a & UG_ALIGNCENTER) return wxALIGN_CENTRE;
   if (a & UG_ALIGNRIGHT) return wxALIGN_RIGHT;
   return wxALIGN_LEFT;
 }
 
 int VertAlign(WORD a) {
-  if (a & UG_ALIGNVCENTER) return wxALIGN_CENTRE_VERTICAL;
+  if (a & UG_ALIGNVCENTER) return wxALIGN_CENTRE;
   if (a & UG_ALIGNBOTTOM) return wxALIGN_BOTTOM;
   return wxALIGN_TOP;
 }
@@ -127,9 +127,12 @@ class CUGCtrl::CellRenderer : public wxGridCellRenderer {
     dc.SetTextForeground(marked ? grid.GetSelectionForeground() : ColourOf(cell.GetTextColor()));
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     wxRect inner = rect;
-    inner.Deflate(kTextMargin, 1);
-    grid.DrawTextRectangle(dc, ToWx(cell.Text()), inner, HorzAlign(cell.GetAlignment()),
-                           VertAlign(cell.GetAlignment()));
+    inner.Deflate(kTextMargin, 2);
+    const wxString text = ToWx(cell.Text());
+    // A text wider than its cell keeps its beginning in sight.
+    const int horz = dc.GetTextExtent(text).GetWidth() > inner.GetWidth() ? wxALIGN_LEFT
+                                                                           : HorzAlign(cell.GetAlignment());
+    grid.DrawTextRectangle(dc, text, inner, horz, VertAlign(cell.GetAlignment()));
   }
 
   wxSize GetBestSize(wxGrid& grid, wxGridCellAttr&, wxDC&, int row, int col) override {
@@ -145,20 +148,17 @@ class CUGCtrl::CellRenderer : public wxGridCellRenderer {
     if (style & UGCT_CHECKBOX3DRECESS) {
       dc.SetPen(*wxTRANSPARENT_PEN);
       dc.DrawRectangle(box);
-      // Sunken: dark upper-left edges, light lower-right ones.
-      const wxColour dark = wxSystemSettings::GetColour(wxSYS_COLOUR_3DSHADOW);
-      const wxColour darker = wxSystemSettings::GetColour(wxSYS_COLOUR_3DDKSHADOW);
-      const wxColour light = wxSystemSettings::GetColour(wxSYS_COLOUR_3DHIGHLIGHT);
+      // Sunken: dark edges upper left, light ones lower right, two of each.
       const int l = box.GetLeft(), t = box.GetTop(), r = box.GetRight(), b = box.GetBottom();
-      dc.SetPen(wxPen(dark));
-      dc.DrawLine(l, b, l, t);
-      dc.DrawLine(l, t, r + 1, t);
-      dc.SetPen(wxPen(darker));
-      dc.DrawLine(l + 1, b - 1, l + 1, t + 1);
-      dc.DrawLine(l + 1, t + 1, r, t + 1);
-      dc.SetPen(wxPen(light));
-      dc.DrawLine(l, b, r + 1, b);
-      dc.DrawLine(r, b, r, t);
+      const auto edge = [&dc](const wxColour& c, int x1, int y1, int x2, int y2, int x3, int y3) {
+        dc.SetPen(wxPen(c));
+        dc.DrawLine(x1, y1, x2, y2);
+        dc.DrawLine(x2, y2, x3, y3);
+      };
+      edge(wxColour(128, 128, 128), l, b, l, t, r + 1, t);
+      edge(wxColour(64, 64, 64), l + 1, b - 1, l + 1, t + 1, r, t + 1);
+      edge(wxColour(160, 160, 160), l, b, r, b, r, t);
+      edge(wxColour(212, 208, 200), l + 1, b - 1, r - 1, b - 1, r - 1, t);
     } else {
       dc.SetPen(*wxBLACK_PEN);
       dc.DrawRectangle(box);
@@ -286,6 +286,14 @@ void CUGCtrl::BindEvents() {
 
   wxTextCtrl* editor = m_editor.get();
   editor->Bind(wxEVT_KEY_DOWN, &CUGCtrl::OnEditorKeyDown, this);
+  // In a dialog Escape would close the dialog before the editor sees it.
+  editor->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+    if (e.GetKeyCode() == WXK_ESCAPE && m_editing) {
+      EndCellEdit(TRUE);
+      return;
+    }
+    e.Skip();
+  });
   editor->Bind(wxEVT_CHAR, &CUGCtrl::OnEditorChar, this);
   editor->Bind(wxEVT_TEXT_PASTE, [this](wxClipboardTextEvent&) {
     // Pasted text passes the key filter character by character.
@@ -761,7 +769,8 @@ BOOL CUGCtrl::EndCellEdit(BOOL cancel) {
   const int answer = OnEditEnd(m_editCol, m_editRow, editor, text.c_str(), cancel);
   m_ending = false;
   if (answer == 0) {
-    if (editor->IsShown() && wxWindow::FindFocus() == nullptr) editor->SetFocus();
+    // The user stays in the editor until the table takes the text.
+    if (editor->IsShown()) editor->SetFocus();
     return FALSE;
   }
   const int col = m_editCol;
@@ -899,19 +908,13 @@ void CUGCtrl::OnCellLeftDClick(wxGridEvent& event) {
   OnCellDoubleClick(col, row, rect, point, processed);
 }
 
+// Grid events carry positions in the grid's client area, as the menu wants them.
 void CUGCtrl::OnCellRightClick(wxGridEvent& event) {
   ShowContextMenu(event.GetCol(), event.GetRow(), event.GetPosition());
 }
 
 void CUGCtrl::OnLabelRightClick(wxGridEvent& event) {
-  wxGrid* grid = m_grid.get();
-  const int col = event.GetCol();
-  const int row = event.GetRow();
-  wxWindow* from = grid->GetGridCornerLabelWindow();
-  if (row < 0 && col >= 0) from = grid->GetGridColLabelWindow();
-  if (col < 0 && row >= 0) from = grid->GetGridRowLabelWindow();
-  const wxPoint screen = from->ClientToScreen(event.GetPosition());
-  ShowContextMenu(col, row, grid->ScreenToClient(screen));
+  ShowContextMenu(event.GetCol(), event.GetRow(), event.GetPosition());
 }
 
 void CUGCtrl::OnSelectCell(wxGridEvent& event) {
