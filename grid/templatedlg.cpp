@@ -40,6 +40,7 @@ wxWindow* CreateControl(wxWindow* parent, const res::Control& c, const wxRect& r
     case res::Kind::Edit: {
       long style = 0;
       if (c.style & res::kReadOnly) style |= wxTE_READONLY;
+      if (c.style & res::kCenter) style |= wxTE_CENTRE;
       if (c.style & res::kPassword) style |= wxTE_PASSWORD;
       if (c.style & res::kMultiline) style |= wxTE_MULTILINE;
       return new wxTextCtrl(parent, id, text, pos, size, style);

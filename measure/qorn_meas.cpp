@@ -691,7 +691,7 @@ int CMeasure::WriteConfig() {
   }
   write(kSectionMeasure, "Channels", IntText(count));
 
-  // The channel keys that the setup changes; "Code" and "Pt100" are never written.
+  // The channel keys that the setups change; "Code" is never written.
   for (int n = 1; n <= count; ++n) {
     CMeasChan* pChan = m_ChanList.GetAt(n);
     if (pChan == nullptr) {

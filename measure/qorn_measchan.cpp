@@ -139,6 +139,19 @@ int CMeasChan::ReadConfig(const CIniDocument& doc, LPCSTR section) {
   return 0;
 }
 
+namespace {
+
+// R0 as ReadConfig takes it. Written only when it differs from the file's
+// value, so that a hand-written entry ("100.0 ; Ohm") stays as it is.
+BOOL WriteR0(CIniDocument& doc, LPCSTR section, double r0) {
+  char buf[100];
+  doc.GetString(section, "Pt100", "100.0", buf, sizeof buf);
+  if (LeadingNumber(buf) == r0) return TRUE;
+  return doc.Write(section, "Pt100", FixedText(r0).c_str());
+}
+
+}  // namespace
+
 int CMeasChan::WriteConfig(LPCSTR file, LPCSTR section) {
   if (file == nullptr || *file == 0 || section == nullptr || *section == 0) return REPORT(-1, nullptr);
   CIniDocument doc;
@@ -155,6 +168,7 @@ int CMeasChan::WriteConfig(CIniDocument& doc, LPCSTR section) {
   BOOL ok = doc.Write(section, "Name", IniValueText(GetName()).c_str());
   ok = doc.Write(section, "Unit", IniValueText(GetUnit()).c_str()) && ok;
   ok = doc.Write(section, "Comment", IniValueText(GetComment()).c_str()) && ok;
+  ok = WriteR0(doc, section, GetR0()) && ok;
   // "Filename" stays as the file has it: writing it empty would erase the
   // configured data-file path.
   if (!ok) return REPORT(-2, nullptr);

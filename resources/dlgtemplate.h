@@ -31,7 +31,7 @@ enum Style : unsigned {
   kDisabled = 1u << 0,
   kReadOnly = 1u << 1,    // edit: read-only
   kHidden = 1u << 2,
-  kCenter = 1u << 3,      // static: centred text
+  kCenter = 1u << 3,      // static, edit: centred text
   kRight = 1u << 4,       // static: right-aligned text
   kPassword = 1u << 5,    // edit: hides what is typed
   kMultiline = 1u << 6,   // edit: several lines

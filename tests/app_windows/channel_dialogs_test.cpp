@@ -1,0 +1,396 @@
+// The start/stop dialog and the channel setup dialog on the controller's
+// channels, read from a configuration file; no CAN connection is needed.
+#include <gtest/gtest.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/dialogs/dialogs.h"
+#include "app/dialogs/dlgmeaschan.h"
+#include "app/dialogs/dlgstartstop.h"
+#include "app/gridresultchan.h"
+#include "grid/wxtext.h"
+#include "measure/qorn_meas.h"
+#include "platform/ini.h"
+#include "resources/tmpl_measchan.h"
+#include "resources/tmpl_startstop.h"
+#include "settings/proginifile.h"
+#include "settings/user.h"
+#include "support/scripted_msgbox.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// The two column sets as the main view defines them.
+void DefineColumnSets() {
+  CGridColInfo& start = g_ProgIniFile.m_colsStart;
+  if (start.GetCount() == 0) {
+    start.SetName("GRID_START");
+    start.AddColumn(1, 1, "Kanal", 120, TRUE);
+    start.AddColumn(0, CHANCOL_STATUS, "Status", 100, TRUE);
+    start.AddColumn(0, CHANCOL_ACTION, "Aktion", 100, FALSE);
+    start.AddColumn(0, CHANCOL_COMMENT, "Kommentar", 150, FALSE);
+    start.AddColumn(0, CHANCOL_FILENAME, "File", 150, FALSE);
+    start.AddColumn(0, CHANCOL_DATADIR, "Verzeichnis", 180, TRUE);
+    start.SetFixedById(CHANCOL_STATUS, TRUE);
+    start.SetFixedById(CHANCOL_ACTION, TRUE);
+  }
+  CGridColInfo& setup = g_ProgIniFile.m_colsSetup;
+  if (setup.GetCount() == 0) {
+    setup.SetName("GRID_SETUP");
+    setup.AddColumn(1, 1, "Kanal", 120, TRUE);
+    setup.AddColumn(0, CHANCOL_NAME, "Name", 100, FALSE);
+    setup.AddColumn(0, CHANCOL_ENABLED, "Aktiv", 50, FALSE);
+    setup.AddColumn(0, CHANCOL_R0, "R0", 180, FALSE);
+    setup.SetFixedById(CHANCOL_NAME, TRUE);
+    setup.SetFixedById(CHANCOL_ENABLED, TRUE);
+  }
+}
+
+int ColumnOf(const CGridColInfo& cols, int id) {
+  for (int pos = 0; pos < cols.GetVisibleCount(); ++pos) {
+    if (cols.GetIdAtPos(pos) == id) return pos;
+  }
+  ADD_FAILURE() << "no column " << id;
+  return 0;
+}
+
+void Click(wxWindow* button) {
+  ASSERT_NE(button, nullptr);
+  wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+  click.SetEventObject(button);
+  button->GetEventHandler()->ProcessEvent(click);
+}
+
+// Types text into a cell and leaves the editor open, as a user who clicks
+// OK straight away does.
+void TypeInto(CUGCtrl* grid, int col, int row, const std::string& text) {
+  grid->GotoCell(col, row);
+  ASSERT_EQ(grid->BeginCellEdit(), 0);
+  auto* editor = dynamic_cast<wxTextCtrl*>(grid->GetEditWindow());
+  ASSERT_NE(editor, nullptr);
+  editor->ChangeValue(ToWx(text));
+}
+
+// A custom step inside a dialog that the code under test runs modally.
+template <class Dlg>
+class Drive : public wxExpectModalBase<Dlg, Drive<Dlg>> {
+ public:
+  explicit Drive(std::function<int(Dlg*)> step) : step_(std::move(step)) {}
+
+ protected:
+  int OnInvoked(Dlg* dlg) const override { return step_(dlg); }
+
+ private:
+  std::function<int(Dlg*)> step_;
+};
+
+class ChannelDialogs : public ::testing::Test {
+ protected:
+  ChannelDialogs() { DefineColumnSets(); }
+  ~ChannelDialogs() override {
+    delete startStop_;
+    delete measChan_;
+    CMeasChanList& list = g_Measure.m_ChanList;
+    for (int p = 1; p <= list.GetCount(); ++p) list.GetAt(p)->SetOnFlag(FALSE);
+    if (list.CountRunning() > 0) g_Measure.StartStop();
+    list.DeleteAll();
+    g_Measure.SetDefaults();
+    g_Measure.SetConfigFile("");
+    g_UserList.RemoveAll();
+    g_UserList.ClearActiveUser();
+    g_ProgIniFile.SetAdmin(FALSE);
+  }
+
+  // The controller's channels from a configuration file, one per name.
+  void Channels(const std::vector<std::string>& names) {
+    std::string s = "[Measure]\r\nSamplingrate[s]=5\r\n";
+    for (size_t n = 1; n <= names.size(); ++n) {
+      s += "[Channel-" + std::to_string(n) + "]\r\nCode=" + std::to_string(n) + "\r\nName=" + names[n - 1] +
+           "\r\nPt100=100.0\r\n";
+    }
+    ASSERT_TRUE(WriteFileBytes(stp_, s));
+    ASSERT_EQ(g_Measure.ReadConfig(stp_.c_str()), 0);
+    g_Measure.SetConfigFile(stp_.c_str());
+  }
+
+  // A user whose data files are named after the channel.
+  void AddUser(const char* name) {
+    ASSERT_GE(g_UserList.AddUser(name, name), 0);
+    CUserItem* user = g_UserList.GetUser(g_UserList.GetCount());
+    user->SetDataDir(dir_.path().c_str());
+    user->SetDataName("&CH.dat");
+  }
+
+  // Starts channel p for the active user, as the start/stop does.
+  void Run(int p, const std::string& file) {
+    CMeasChan* chan = g_Measure.m_ChanList.GetAt(p);
+    chan->SetOnFlag(TRUE);
+    chan->SetDataFilePath(dir_.file(file).c_str());
+    g_Measure.StartStop();
+    ASSERT_TRUE(chan->IsRunning());
+  }
+
+  CDlgStartStop* OpenStartStop() {
+    startStop_ = new CDlgStartStop(nullptr);
+    startStop_->Initialize();
+    startStop_->Show();
+    return startStop_;
+  }
+  CDlgMeasChan* OpenMeasChan() {
+    measChan_ = new CDlgMeasChan(nullptr);
+    measChan_->Initialize();
+    measChan_->Show();
+    return measChan_;
+  }
+
+  // Ticks "Aktion" of a row of the start/stop table.
+  static void Tick(CDlgStartStop* dlg, int row) {
+    ASSERT_TRUE(dlg->GetGrid()->ToggleCheckBox(ColumnOf(g_ProgIniFile.m_colsStart, CHANCOL_ACTION), row));
+  }
+
+  static CMeasChan* Chan(int p) { return g_Measure.m_ChanList.GetAt(p); }
+
+  TempDir dir_;
+  std::string stp_ = dir_.file("KELVIX.STP");
+  CDlgStartStop* startStop_ = nullptr;
+  CDlgMeasChan* measChan_ = nullptr;
+};
+
+// ---- Start/stop ----
+
+TEST_F(ChannelDialogs, StartStopShowsTheUserOrFehler) {
+  Channels({"A"});
+  OpenStartStop();
+  EXPECT_EQ(startStop_->GetTitle(), wxString(L"Kanäle starten und stoppen"));
+  for (int id : {IDC_START_USERNAME, IDC_START_DATADIR, IDC_START_NAMEFORMAT}) {
+    EXPECT_EQ(startStop_->GetItemText(id), "Fehler");
+  }
+  EXPECT_EQ(startStop_->GetGrid()->GetRowCount(), 1);  // the table is built all the same
+  delete startStop_;
+  startStop_ = nullptr;
+
+  AddUser("Anna");
+  g_UserList.SetActiveUser("Anna");
+  OpenStartStop();
+  EXPECT_EQ(startStop_->GetItemText(IDC_START_USERNAME), "Anna");
+  EXPECT_EQ(startStop_->GetItemText(IDC_START_DATADIR), dir_.path());
+  EXPECT_EQ(startStop_->GetItemText(IDC_START_NAMEFORMAT), "&CH.dat");
+}
+
+TEST_F(ChannelDialogs, SameFileTwiceIsRefusedUntilOneIsRenamed) {
+  Channels({"Gleich", "Gleich"});
+  AddUser("Anna");
+  g_UserList.SetActiveUser("Anna");
+  OpenStartStop();
+  Tick(startStop_, 0);
+  Tick(startStop_, 1);
+
+  ScriptedMessageBoxes boxes;
+  Click(startStop_->Item(1));
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "Datenfile <" + dir_.file("Gleich.dat") + "> mehrfach in Liste vorhanden - Bitte korrigieren!");
+  EXPECT_TRUE(startStop_->IsShown());
+  for (int p : {1, 2}) {
+    EXPECT_FALSE(Chan(p)->IsOn());
+    EXPECT_STREQ(Chan(p)->GetDataFilePath(), "");
+  }
+
+  // A new name still in the cell editor counts when OK is pressed.
+  TypeInto(startStop_->GetGrid(), ColumnOf(g_ProgIniFile.m_colsStart, CHANCOL_FILENAME), 1, "Zweit.dat");
+  Click(startStop_->Item(1));
+  EXPECT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(startStop_->GetReturnCode(), kIdOk);
+  EXPECT_TRUE(Chan(1)->IsOn() && Chan(2)->IsOn());
+  EXPECT_EQ(Chan(2)->GetDataFilePath(), dir_.file("Zweit.dat"));
+}
+
+TEST_F(ChannelDialogs, ExistingFileAnsweredNoThenYes) {
+  Channels({"Alt"});
+  AddUser("Anna");
+  g_UserList.SetActiveUser("Anna");
+  ASSERT_TRUE(WriteFileBytes(dir_.file("Alt.dat"), "alte Daten"));
+  OpenStartStop();
+  Tick(startStop_, 0);
+
+  ScriptedMessageBoxes boxes({IDNO, IDYES});
+  Click(startStop_->Item(1));
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "Datenfile <" + dir_.file("Alt.dat") + "> existiert bereits ! Überschreiben ?");
+  EXPECT_TRUE(startStop_->IsShown());
+  EXPECT_FALSE(Chan(1)->IsOn());
+  EXPECT_STREQ(Chan(1)->GetDataFilePath(), "");
+
+  Click(startStop_->Item(1));
+  ASSERT_EQ(boxes.count(), 2u);
+  EXPECT_EQ(startStop_->GetReturnCode(), kIdOk);
+  EXPECT_TRUE(Chan(1)->IsOn());
+  EXPECT_TRUE(Chan(1)->IsOverwriteOk());
+
+  // Confirmed once: the start asks no more and writes the file anew.
+  EXPECT_EQ(g_Measure.StartStop(), 1);
+  EXPECT_EQ(boxes.count(), 2u);
+  EXPECT_TRUE(Chan(1)->IsRunning());
+  EXPECT_EQ(ReadFileBytes(dir_.file("Alt.dat")).find("alte Daten"), std::string::npos);
+}
+
+TEST_F(ChannelDialogs, CancelAfterTickingChangesNothing) {
+  Channels({"A", "B"});
+  AddUser("Anna");
+  g_UserList.SetActiveUser("Anna");
+  OpenStartStop();
+  Tick(startStop_, 0);
+  Tick(startStop_, 1);
+  EXPECT_TRUE(startStop_->GetListCopy().GetAt(1)->IsOn());
+
+  Click(startStop_->Item(2));
+  EXPECT_EQ(startStop_->GetReturnCode(), kIdCancel);
+  for (int p : {1, 2}) {
+    EXPECT_FALSE(Chan(p)->IsOn());
+    EXPECT_STREQ(Chan(p)->GetDataDir(), "");
+    EXPECT_STREQ(Chan(p)->GetDataFileName(), "");
+  }
+}
+
+TEST_F(ChannelDialogs, ChannelOfAnotherUserIsNotListedAndKeepsRunning) {
+  Channels({"Bobs", "Frei"});
+  AddUser("Anna");
+  AddUser("Bob");
+  g_UserList.SetActiveUser("Bob");
+  Run(1, "bob.dat");
+  g_UserList.SetActiveUser("Anna");
+
+  int shownRows = -1;
+  int result = 0;
+  wxTEST_DIALOG(result = RunStartStopDialog(nullptr), Drive<CDlgStartStop>([&](CDlgStartStop* dlg) {
+                  shownRows = dlg->GetGrid()->GetRowCount();
+                  Tick(dlg, 0);
+                  Click(dlg->Item(1));
+                  return dlg->GetReturnCode();
+                }));
+  EXPECT_EQ(shownRows, 1);
+  EXPECT_EQ(result, kIdOk);
+  // The dialog's OK is followed by the start of the ticked channel.
+  EXPECT_TRUE(Chan(1)->IsRunning());
+  EXPECT_STREQ(Chan(1)->GetUserName(), "Bob");
+  EXPECT_EQ(Chan(1)->GetDataFilePath(), dir_.file("bob.dat"));
+  EXPECT_TRUE(Chan(2)->IsRunning());
+  EXPECT_STREQ(Chan(2)->GetUserName(), "Anna");
+  EXPECT_EQ(Chan(2)->GetDataFilePath(), dir_.file("Frei.dat"));
+}
+
+// ---- Channel setup ----
+
+TEST_F(ChannelDialogs, SetupIsLockedWithoutRightsOrWhileMeasuring) {
+  struct Case {
+    bool admin;
+    bool measuring;
+    const wchar_t* text;
+    bool ok;
+  };
+  const Case cases[] = {
+      {false, false, L"Parameter Gesperrt - Keine Admin Rechte", false},
+      {true, true, L"Parameter Gesperrt - Messung läuft", false},
+      {true, false, L"Parameter Freigabe", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "admin " << c.admin << ", measuring " << c.measuring);
+    Channels({"Eins", "Zwei"});
+    AddUser("Anna");
+    g_UserList.SetActiveUser("Anna");
+    if (c.measuring) Run(1, "eins.dat");
+    g_ProgIniFile.SetAdmin(c.admin);
+
+    OpenMeasChan();
+    EXPECT_EQ(measChan_->GetTitle(), wxString(L"Setup der Messkanäle"));
+    EXPECT_EQ(ToWx(measChan_->GetItemText(IDC_MEASCHAN_LOCK)), wxString(c.text));
+    EXPECT_EQ(measChan_->Item(1)->IsEnabled(), c.ok);
+
+    // "Aktiv": nothing without rights, and never on a running channel.
+    CGridResultChan* grid = measChan_->GetGrid();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->GetRowCount(), 2);
+    const int aktiv = ColumnOf(g_ProgIniFile.m_colsSetup, CHANCOL_ENABLED);
+    grid->ToggleCheckBox(aktiv, 0);
+    grid->ToggleCheckBox(aktiv, 1);
+    EXPECT_EQ(measChan_->GetListCopy().GetAt(1)->IsEnabled(), !(c.admin && !c.measuring));
+    EXPECT_EQ(measChan_->GetListCopy().GetAt(2)->IsEnabled(), !c.admin);
+
+    // OK reached without the button (Enter) takes nothing while locked.
+    Click(measChan_->Item(1));
+    EXPECT_EQ(measChan_->IsShown(), !c.ok);
+    EXPECT_EQ(Chan(2)->IsEnabled(), !c.ok);
+
+    delete measChan_;
+    measChan_ = nullptr;
+    for (int p = 1; p <= g_Measure.m_ChanList.GetCount(); ++p) Chan(p)->SetOnFlag(FALSE);
+    g_Measure.StartStop();
+    g_UserList.RemoveAll();
+  }
+}
+
+TEST_F(ChannelDialogs, SetupOkTakesNameEnabledAndR0IntoListAndFile) {
+  Channels({"Eins", "Zwei"});
+  g_ProgIniFile.SetAdmin(TRUE);
+  g_Measure.m_bListChanged = 0;
+  const CGridColInfo& cols = g_ProgIniFile.m_colsSetup;
+
+  // Cancel discards the edits.
+  OpenMeasChan();
+  measChan_->GetGrid()->ToggleCheckBox(ColumnOf(cols, CHANCOL_ENABLED), 0);
+  Click(measChan_->Item(2));
+  EXPECT_EQ(measChan_->GetReturnCode(), kIdCancel);
+  EXPECT_TRUE(Chan(1)->IsEnabled());
+  EXPECT_EQ(g_Measure.m_bListChanged, 0);
+  delete measChan_;
+  measChan_ = nullptr;
+
+  int result = 0;
+  wxTEST_DIALOG(result = RunMeasChanDialog(nullptr), Drive<CDlgMeasChan>([&](CDlgMeasChan* dlg) {
+                  CGridResultChan* grid = dlg->GetGrid();
+                  TypeInto(grid, ColumnOf(cols, CHANCOL_NAME), 0, "Vorlauf");
+                  EXPECT_TRUE(grid->EndCellEdit(FALSE));
+                  grid->ToggleCheckBox(ColumnOf(cols, CHANCOL_ENABLED), 0);
+                  TypeInto(grid, ColumnOf(cols, CHANCOL_R0), 1, "1000.5");
+                  Click(dlg->Item(1));
+                  return dlg->GetReturnCode();
+                }));
+  EXPECT_EQ(result, kIdOk);
+  EXPECT_STREQ(Chan(1)->GetName(), "Vorlauf");
+  EXPECT_FALSE(Chan(1)->IsEnabled());
+  EXPECT_EQ(Chan(1)->GetR0(), 100.0);
+  EXPECT_STREQ(Chan(2)->GetName(), "Zwei");
+  EXPECT_TRUE(Chan(2)->IsEnabled());
+  EXPECT_EQ(Chan(2)->GetR0(), 1000.5);
+  EXPECT_EQ(g_Measure.m_bListChanged, 1);  // the main table is rebuilt at the next tick
+
+  char buf[64];
+  GetPrivateProfileStringA("Channel-1", "Name", "?", buf, sizeof buf, stp_.c_str());
+  EXPECT_STREQ(buf, "Vorlauf");
+  GetPrivateProfileStringA("Channel-1", "Pt100", "?", buf, sizeof buf, stp_.c_str());
+  EXPECT_STREQ(buf, "100.0");  // unchanged, left as written
+  GetPrivateProfileStringA("Channel-2", "Pt100", "?", buf, sizeof buf, stp_.c_str());
+  EXPECT_STREQ(buf, "1000.500000");
+  CMeasure next;
+  ASSERT_EQ(next.ReadConfig(stp_.c_str()), 0);
+  EXPECT_EQ(next.m_ChanList.GetAt(2)->GetR0(), 1000.5);
+}
+
+TEST_F(ChannelDialogs, SetupOkSaysWhenTheFileCannotBeWritten) {
+  Channels({"Eins"});
+  g_ProgIniFile.SetAdmin(TRUE);
+  const std::string lost = dir_.file("fehlt/KELVIX.STP");
+  g_Measure.SetConfigFile(lost.c_str());
+  OpenMeasChan();
+  ScriptedMessageBoxes boxes;
+  Click(measChan_->Item(1));
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "Konfigurationsfile <" + lost +
+                                   "> konnte nicht geschrieben werden - die Änderungen gelten nur bis zum Programmende!");
+  EXPECT_EQ(measChan_->GetReturnCode(), kIdOk);
+}
+
+}  // namespace
