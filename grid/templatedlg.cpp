@@ -154,8 +154,11 @@ CTemplateDialog::CTemplateDialog(wxWindow* parent, const res::Dialog& tmpl)
   Bind(wxEVT_BUTTON, &CTemplateDialog::OnButtonOk, this, wxID_OK);
   Bind(wxEVT_BUTTON, &CTemplateDialog::OnButtonCancel, this, wxID_CANCEL);
   Bind(wxEVT_CLOSE_WINDOW, &CTemplateDialog::OnClose, this);
-  // Escape closes through OnCancel also when the template has no Cancel button.
   SetEscapeId(wxID_CANCEL);
+  // wx turns Escape into a click on the Cancel button only where there is
+  // one; a dialog without (the password and hardware dialogs) closes all the
+  // same, through OnCancel.
+  Bind(wxEVT_CHAR_HOOK, &CTemplateDialog::OnCharHook, this);
   CentreOnParent();
 }
 
@@ -185,3 +188,14 @@ void CTemplateDialog::OnButtonOk(wxCommandEvent&) { OnOK(); }
 void CTemplateDialog::OnButtonCancel(wxCommandEvent&) { OnCancel(); }
 
 void CTemplateDialog::OnClose(wxCloseEvent&) { OnCancel(); }
+
+void CTemplateDialog::OnCharHook(wxKeyEvent& event) {
+  if (event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE) {
+    wxWindow* cancel = FindWindow(wxID_CANCEL);
+    if (cancel == nullptr || !cancel->IsEnabled() || !cancel->IsShown()) {
+      OnCancel();
+      return;
+    }
+  }
+  event.Skip();
+}

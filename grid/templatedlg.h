@@ -94,6 +94,7 @@ class CTemplateDialog : public wxDialog {
   void OnButtonOk(wxCommandEvent& event);
   void OnButtonCancel(wxCommandEvent& event);
   void OnClose(wxCloseEvent& event);
+  void OnCharHook(wxKeyEvent& event);
 
   CTemplateControls controls_;
   bool initialized_ = false;
