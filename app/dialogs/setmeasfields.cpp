@@ -80,7 +80,9 @@ SetMeasCheck CheckSetMeasTexts(const SetMeasTexts& texts) {
     return fail(SetMeasField::Averages, "Mittelwerte pro Messung", byteRange);
   }
   check.values.averages = static_cast<unsigned>(v);
-  if (!ParseDecimal(texts.errorValue, &check.values.errorValue)) {
+  // A value the configuration file cannot hold would live only until the program ends.
+  if (!ParseDecimal(texts.errorValue, &check.values.errorValue) ||
+      !CMeasure::IsErrorValueStorable(check.values.errorValue)) {
     return fail(SetMeasField::ErrorValue, "Fehlerwert", "Geben Sie eine Zahl ein.");
   }
   return check;

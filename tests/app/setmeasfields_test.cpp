@@ -56,6 +56,7 @@ TEST(SetMeasFields, FirstBadFieldIsNamed) {
       {{"5", "10", "4", ""}, SetMeasField::ErrorValue, "Fehlerwert: Geben Sie eine Zahl ein."},
       {{"5", "10", "4", "nan"}, SetMeasField::ErrorValue, "Fehlerwert: Geben Sie eine Zahl ein."},
       {{"5", "10", "4", "1e999"}, SetMeasField::ErrorValue, "Fehlerwert: Geben Sie eine Zahl ein."},
+      {{"5", "10", "4", "-1e300"}, SetMeasField::ErrorValue, "Fehlerwert: Geben Sie eine Zahl ein."},
   };
   for (const Case& c : cases) {
     const SetMeasCheck r = CheckSetMeasTexts(c.texts);
