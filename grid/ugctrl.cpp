@@ -263,6 +263,7 @@ void CUGCtrl::BindEvents() {
   grid->Bind(wxEVT_KEY_DOWN, &CUGCtrl::OnGridKeyDown, this);
   grid->Bind(wxEVT_CHAR, &CUGCtrl::OnGridCharEvent, this);
   grid->GetGridWindow()->Bind(wxEVT_MOTION, &CUGCtrl::OnGridMotion, this);
+  grid->GetGridWindow()->Bind(wxEVT_RIGHT_DOWN, &CUGCtrl::OnGridRightDown, this);
   for (wxWindow* w : {grid->GetGridRowLabelWindow(), grid->GetGridCornerLabelWindow()}) {
     w->Bind(wxEVT_MOTION, &CUGCtrl::OnRowLabelMouse, this);
     w->Bind(wxEVT_LEFT_DOWN, &CUGCtrl::OnRowLabelMouse, this);
@@ -911,6 +912,21 @@ void CUGCtrl::OnCellLeftDClick(wxGridEvent& event) {
 // Grid events carry positions in the grid's client area, as the menu wants them.
 void CUGCtrl::OnCellRightClick(wxGridEvent& event) {
   ShowContextMenu(event.GetCol(), event.GetRow(), event.GetPosition());
+}
+
+// wx sends no cell event for the blank area below the last row or right of
+// the last column; the menu opens there as well, else an empty table (a new
+// installation's user list) could never be given its first row.
+void CUGCtrl::OnGridRightDown(wxMouseEvent& event) {
+  wxGrid* grid = m_grid.get();
+  if (grid == nullptr) return;
+  const wxGridCellCoords at = grid->XYToCell(grid->CalcUnscrolledPosition(event.GetPosition()));
+  if (at.GetRow() >= 0 && at.GetCol() >= 0) {
+    event.Skip();
+    return;
+  }
+  const wxPoint where = grid->ScreenToClient(grid->GetGridWindow()->ClientToScreen(event.GetPosition()));
+  ShowContextMenu(-1, -1, where);
 }
 
 void CUGCtrl::OnLabelRightClick(wxGridEvent& event) {

@@ -208,6 +208,7 @@ class CUGCtrl {
   void OnCellLeftDClick(wxGridEvent& event);
   void OnCellRightClick(wxGridEvent& event);
   void OnLabelRightClick(wxGridEvent& event);
+  void OnGridRightDown(wxMouseEvent& event);
   void OnSelectCell(wxGridEvent& event);
   void OnColSize(wxGridSizeEvent& event);
   void OnGridKeyDown(wxKeyEvent& event);
