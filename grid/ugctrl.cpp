@@ -972,6 +972,14 @@ void CUGCtrl::OnGridKeyDown(wxKeyEvent& event) {
     OnGridChar(&ch, FALSE);
     return;
   }
+  if ((event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER) &&
+      event.GetModifiers() == wxMOD_NONE && !m_editing) {
+    // Enter is a typed character for the table (it may open the editor),
+    // not the grid's move to the next row.
+    UINT ch = '\r';
+    OnGridChar(&ch, FALSE);
+    return;
+  }
   event.Skip();
 }
 
