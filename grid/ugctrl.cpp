@@ -306,12 +306,13 @@ void CUGCtrl::BindEvents() {
       if (wxTheClipboard->GetData(data)) pasted = data.GetText();
     }
     wxTheClipboard->Close();
-    wxString accepted;
+    // Each accepted character goes in at once, so that the filter sees the
+    // text grow and a length limit holds as it does for typed keys.
     for (wxUniChar ch : pasted) {
+      if (ch < 0x20) continue;  // line breaks and tabs have no place in a cell
       UINT key = KeyFromWx(ch);
-      if (DeliverEditKey(&key)) accepted += KeyToWx(key);
+      if (DeliverEditKey(&key)) ed->WriteText(KeyToWx(key));
     }
-    ed->WriteText(accepted);
   });
   editor->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
     e.Skip();
