@@ -263,6 +263,7 @@ void CUGCtrl::BindEvents() {
   grid->Bind(wxEVT_KEY_DOWN, &CUGCtrl::OnGridKeyDown, this);
   grid->Bind(wxEVT_CHAR, &CUGCtrl::OnGridCharEvent, this);
   grid->GetGridWindow()->Bind(wxEVT_MOTION, &CUGCtrl::OnGridMotion, this);
+  grid->GetGridColLabelWindow()->Bind(wxEVT_MOTION, &CUGCtrl::OnColLabelMotion, this);
   grid->GetGridWindow()->Bind(wxEVT_RIGHT_DOWN, &CUGCtrl::OnGridRightDown, this);
   for (wxWindow* w : {grid->GetGridRowLabelWindow(), grid->GetGridCornerLabelWindow()}) {
     w->Bind(wxEVT_MOTION, &CUGCtrl::OnRowLabelMouse, this);
@@ -630,8 +631,14 @@ BOOL CUGCtrl::IsCellSelected(int col, int row, int) const {
 void CUGCtrl::SetCellToolTips(BOOL on) {
   m_toolTips = on != FALSE;
   m_tipCell = {-2, -2};
+  m_tipWindow = nullptr;
   if (!m_toolTips) {
-    if (wxGrid* grid = m_grid.get()) grid->GetGridWindow()->UnsetToolTip();
+    if (wxGrid* grid = m_grid.get()) {
+      for (wxWindow* w : {grid->GetGridWindow(), grid->GetGridRowLabelWindow(), grid->GetGridColLabelWindow(),
+                          grid->GetGridCornerLabelWindow()}) {
+        w->UnsetToolTip();
+      }
+    }
   }
 }
 
@@ -998,18 +1005,32 @@ void CUGCtrl::OnGridCharEvent(wxKeyEvent& event) {
 void CUGCtrl::OnGridMotion(wxMouseEvent& event) {
   event.Skip();
   wxGrid* grid = m_grid.get();
-  if (!m_toolTips || grid == nullptr) return;
-  const wxPoint logical = grid->CalcUnscrolledPosition(event.GetPosition());
-  const wxGridCellCoords at = grid->XYToCell(logical);
-  const std::pair<int, int> cell{at.GetCol(), at.GetRow()};
-  if (cell == m_tipCell) return;
+  if (grid == nullptr) return;
+  const wxGridCellCoords at = grid->XYToCell(grid->CalcUnscrolledPosition(event.GetPosition()));
+  const bool inside = at.GetCol() >= 0 && at.GetRow() >= 0;
+  ShowToolTip(grid->GetGridWindow(), at.GetCol(), at.GetRow(), inside);
+}
+
+void CUGCtrl::OnColLabelMotion(wxMouseEvent& event) {
+  event.Skip();
+  wxGrid* grid = m_grid.get();
+  if (grid == nullptr) return;
+  const int col = grid->XToCol(grid->CalcUnscrolledPosition(wxPoint(event.GetX(), 0)).x);
+  ShowToolTip(grid->GetGridColLabelWindow(), col, -1, col >= 0);
+}
+
+// The headings have tips of their own, as the cells do.
+void CUGCtrl::ShowToolTip(wxWindow* win, int col, int row, bool inside) {
+  if (!m_toolTips || win == nullptr) return;
+  const std::pair<int, int> cell{col, row};
+  if (cell == m_tipCell && win == m_tipWindow) return;
   m_tipCell = cell;
+  m_tipWindow = win;
   std::string text;
-  if (cell.first >= 0 && cell.second >= 0 &&
-      OnCellToolTip(cell.first, cell.second, UG_SECTION_GRID, &text) != 0 && !text.empty()) {
-    grid->GetGridWindow()->SetToolTip(ToWx(text));
+  if (inside && OnCellToolTip(col, row, SectionOf(col, row), &text) != 0 && !text.empty()) {
+    win->SetToolTip(ToWx(text));
   } else {
-    grid->GetGridWindow()->UnsetToolTip();
+    win->UnsetToolTip();
   }
 }
 
@@ -1023,6 +1044,14 @@ void CUGCtrl::OnRowLabelMouse(wxMouseEvent& event) {
   const int x = event.GetX();
   const int shown = grid->GetRowLabelSize();
   const bool onBorder = x >= shown - kBorderZone && x <= shown;
+  if (event.Moving() && !m_headingDrag) {
+    if (win == grid->GetGridCornerLabelWindow()) {
+      ShowToolTip(win, -1, -1, true);
+    } else {
+      const int row = grid->YToRow(grid->CalcUnscrolledPosition(wxPoint(0, event.GetY())).y);
+      ShowToolTip(win, -1, row, row >= 0);
+    }
+  }
   if (m_headingDrag) {
     if (event.Dragging() || event.Moving()) {
       grid->SetRowLabelSize(std::clamp(x, kMinHeadingGrip, 1024));
