@@ -263,6 +263,8 @@ void CUGCtrl::BindEvents() {
   grid->Bind(wxEVT_KEY_DOWN, &CUGCtrl::OnGridKeyDown, this);
   grid->Bind(wxEVT_CHAR, &CUGCtrl::OnGridCharEvent, this);
   grid->GetGridWindow()->Bind(wxEVT_MOTION, &CUGCtrl::OnGridMotion, this);
+  grid->GetGridColLabelWindow()->Bind(wxEVT_MOTION, &CUGCtrl::OnColLabelMotion, this);
+  grid->GetGridWindow()->Bind(wxEVT_RIGHT_DOWN, &CUGCtrl::OnGridRightDown, this);
   for (wxWindow* w : {grid->GetGridRowLabelWindow(), grid->GetGridCornerLabelWindow()}) {
     w->Bind(wxEVT_MOTION, &CUGCtrl::OnRowLabelMouse, this);
     w->Bind(wxEVT_LEFT_DOWN, &CUGCtrl::OnRowLabelMouse, this);
@@ -305,12 +307,13 @@ void CUGCtrl::BindEvents() {
       if (wxTheClipboard->GetData(data)) pasted = data.GetText();
     }
     wxTheClipboard->Close();
-    wxString accepted;
+    // Each accepted character goes in at once, so that the filter sees the
+    // text grow and a length limit holds as it does for typed keys.
     for (wxUniChar ch : pasted) {
+      if (ch < 0x20) continue;  // line breaks and tabs have no place in a cell
       UINT key = KeyFromWx(ch);
-      if (DeliverEditKey(&key)) accepted += KeyToWx(key);
+      if (DeliverEditKey(&key)) ed->WriteText(KeyToWx(key));
     }
-    ed->WriteText(accepted);
   });
   editor->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
     e.Skip();
@@ -628,8 +631,14 @@ BOOL CUGCtrl::IsCellSelected(int col, int row, int) const {
 void CUGCtrl::SetCellToolTips(BOOL on) {
   m_toolTips = on != FALSE;
   m_tipCell = {-2, -2};
+  m_tipWindow = nullptr;
   if (!m_toolTips) {
-    if (wxGrid* grid = m_grid.get()) grid->GetGridWindow()->UnsetToolTip();
+    if (wxGrid* grid = m_grid.get()) {
+      for (wxWindow* w : {grid->GetGridWindow(), grid->GetGridRowLabelWindow(), grid->GetGridColLabelWindow(),
+                          grid->GetGridCornerLabelWindow()}) {
+        w->UnsetToolTip();
+      }
+    }
   }
 }
 
@@ -913,6 +922,21 @@ void CUGCtrl::OnCellRightClick(wxGridEvent& event) {
   ShowContextMenu(event.GetCol(), event.GetRow(), event.GetPosition());
 }
 
+// wx sends no cell event for the blank area below the last row or right of
+// the last column; the menu opens there as well, else an empty table (a new
+// installation's user list) could never be given its first row.
+void CUGCtrl::OnGridRightDown(wxMouseEvent& event) {
+  wxGrid* grid = m_grid.get();
+  if (grid == nullptr) return;
+  const wxGridCellCoords at = grid->XYToCell(grid->CalcUnscrolledPosition(event.GetPosition()));
+  if (at.GetRow() >= 0 && at.GetCol() >= 0) {
+    event.Skip();
+    return;
+  }
+  const wxPoint where = grid->ScreenToClient(grid->GetGridWindow()->ClientToScreen(event.GetPosition()));
+  ShowContextMenu(-1, -1, where);
+}
+
 void CUGCtrl::OnLabelRightClick(wxGridEvent& event) {
   ShowContextMenu(event.GetCol(), event.GetRow(), event.GetPosition());
 }
@@ -956,6 +980,14 @@ void CUGCtrl::OnGridKeyDown(wxKeyEvent& event) {
     OnGridChar(&ch, FALSE);
     return;
   }
+  if ((event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER) &&
+      event.GetModifiers() == wxMOD_NONE && !m_editing) {
+    // Enter is a typed character for the table (it may open the editor),
+    // not the grid's move to the next row.
+    UINT ch = '\r';
+    OnGridChar(&ch, FALSE);
+    return;
+  }
   event.Skip();
 }
 
@@ -973,18 +1005,32 @@ void CUGCtrl::OnGridCharEvent(wxKeyEvent& event) {
 void CUGCtrl::OnGridMotion(wxMouseEvent& event) {
   event.Skip();
   wxGrid* grid = m_grid.get();
-  if (!m_toolTips || grid == nullptr) return;
-  const wxPoint logical = grid->CalcUnscrolledPosition(event.GetPosition());
-  const wxGridCellCoords at = grid->XYToCell(logical);
-  const std::pair<int, int> cell{at.GetCol(), at.GetRow()};
-  if (cell == m_tipCell) return;
+  if (grid == nullptr) return;
+  const wxGridCellCoords at = grid->XYToCell(grid->CalcUnscrolledPosition(event.GetPosition()));
+  const bool inside = at.GetCol() >= 0 && at.GetRow() >= 0;
+  ShowToolTip(grid->GetGridWindow(), at.GetCol(), at.GetRow(), inside);
+}
+
+void CUGCtrl::OnColLabelMotion(wxMouseEvent& event) {
+  event.Skip();
+  wxGrid* grid = m_grid.get();
+  if (grid == nullptr) return;
+  const int col = grid->XToCol(grid->CalcUnscrolledPosition(wxPoint(event.GetX(), 0)).x);
+  ShowToolTip(grid->GetGridColLabelWindow(), col, -1, col >= 0);
+}
+
+// The headings have tips of their own, as the cells do.
+void CUGCtrl::ShowToolTip(wxWindow* win, int col, int row, bool inside) {
+  if (!m_toolTips || win == nullptr) return;
+  const std::pair<int, int> cell{col, row};
+  if (cell == m_tipCell && win == m_tipWindow) return;
   m_tipCell = cell;
+  m_tipWindow = win;
   std::string text;
-  if (cell.first >= 0 && cell.second >= 0 &&
-      OnCellToolTip(cell.first, cell.second, UG_SECTION_GRID, &text) != 0 && !text.empty()) {
-    grid->GetGridWindow()->SetToolTip(ToWx(text));
+  if (inside && OnCellToolTip(col, row, SectionOf(col, row), &text) != 0 && !text.empty()) {
+    win->SetToolTip(ToWx(text));
   } else {
-    grid->GetGridWindow()->UnsetToolTip();
+    win->UnsetToolTip();
   }
 }
 
@@ -998,6 +1044,14 @@ void CUGCtrl::OnRowLabelMouse(wxMouseEvent& event) {
   const int x = event.GetX();
   const int shown = grid->GetRowLabelSize();
   const bool onBorder = x >= shown - kBorderZone && x <= shown;
+  if (event.Moving() && !m_headingDrag) {
+    if (win == grid->GetGridCornerLabelWindow()) {
+      ShowToolTip(win, -1, -1, true);
+    } else {
+      const int row = grid->YToRow(grid->CalcUnscrolledPosition(wxPoint(0, event.GetY())).y);
+      ShowToolTip(win, -1, row, row >= 0);
+    }
+  }
   if (m_headingDrag) {
     if (event.Dragging() || event.Moving()) {
       grid->SetRowLabelSize(std::clamp(x, kMinHeadingGrip, 1024));

@@ -208,11 +208,14 @@ class CUGCtrl {
   void OnCellLeftDClick(wxGridEvent& event);
   void OnCellRightClick(wxGridEvent& event);
   void OnLabelRightClick(wxGridEvent& event);
+  void OnGridRightDown(wxMouseEvent& event);
   void OnSelectCell(wxGridEvent& event);
   void OnColSize(wxGridSizeEvent& event);
   void OnGridKeyDown(wxKeyEvent& event);
   void OnGridCharEvent(wxKeyEvent& event);
   void OnGridMotion(wxMouseEvent& event);
+  void OnColLabelMotion(wxMouseEvent& event);
+  void ShowToolTip(wxWindow* win, int col, int row, bool inside);
   void OnRowLabelMouse(wxMouseEvent& event);
   void OnEditorKeyDown(wxKeyEvent& event);
   void OnEditorChar(wxKeyEvent& event);
@@ -236,6 +239,7 @@ class CUGCtrl {
   bool m_menuEnabled = true;
   bool m_toolTips = false;
   std::pair<int, int> m_tipCell{-2, -2};
+  wxWindow* m_tipWindow = nullptr;  // where the last tip was put; only compared
   MenuPresenter m_presenter;
 
   // Without a window the kit keeps the current cell and the selection itself.

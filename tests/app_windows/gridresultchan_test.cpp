@@ -411,6 +411,16 @@ TEST_F(ChanTableTest, SetupTableEditsForAnAdministrator) {
   ASSERT_TRUE(table_->ToggleCheckBox(aktiv, 1));
   EXPECT_TRUE(K(2)->IsEnabled());
 
+  // Enter on a cell opens its editor with the text kept.
+  table_->GotoCell(name, 3);
+  wxKeyEvent enter(wxEVT_KEY_DOWN);
+  enter.m_keyCode = WXK_RETURN;
+  table_->GetGridWindow()->GetEventHandler()->ProcessEvent(enter);
+  ASSERT_TRUE(table_->IsEditing());
+  EXPECT_EQ(table_->GetCurrentRow(), 3);
+  EXPECT_TRUE(table_->EndCellEdit(FALSE));
+  EXPECT_STREQ(K(4)->GetName(), "K4");
+
   // A running channel keeps its settings.
   EXPECT_FALSE(BeginEdit(name, 0));
   EXPECT_FALSE(BeginEdit(r0, 0));

@@ -2,6 +2,7 @@
 // name-format dialog, in real windows.
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/clipbrd.h>
 #include <wx/dirctrl.h>
 #include <wx/stattext.h>
 #include <wx/testing.h>
@@ -198,6 +199,21 @@ TEST_F(UserListTest, EditorKeepsToTheFieldLimitsAndTakesNoBlank) {
   }
   // The directory is chosen, never typed.
   EXPECT_EQ(BeginEdit(kDir, 0), nullptr);
+}
+
+// Pasted text passes the same filter as typed keys, character by character.
+TEST_F(UserListTest, PasteIntoTheEditorKeepsToTheFieldLimit) {
+  AddThreeUsers();
+  Open();
+  ASSERT_TRUE(wxTheClipboard->Open());
+  wxTheClipboard->SetData(new wxTextDataObject("Ab cdefghijklmnopqrstuvwxyz"));
+  wxTheClipboard->Close();
+  wxTextCtrl* editor = BeginEdit(kShort, 0);
+  ASSERT_NE(editor, nullptr);
+  editor->SelectAll();
+  editor->Paste();
+  EXPECT_EQ(editor->GetValue(), "Abcdefghijklmnopqrs");  // no blank, 19 characters
+  grid().EndCellEdit(TRUE);
 }
 
 TEST_F(UserListTest, EmptyOrCancelledEditKeepsTheOldValue) {

@@ -189,3 +189,27 @@ TEST(GridSetupTable, ToolTips) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the tip of a window reads after the mouse moved to (x, y) in it.
+std::wstring TipAfterMove(wxWindow* win, int x, int y) {
+  wxMouseEvent move(wxEVT_MOTION);
+  move.SetPosition(wxPoint(x, y));
+  move.SetEventObject(win);
+  win->GetEventHandler()->ProcessEvent(move);
+  return win->GetToolTipText().ToStdWstring();
+}
+
+}  // namespace
+
+// Resting on a row heading or a column heading shows a tip as on a cell.
+TEST_F(GridSetupDialog, HeadingsHaveToolTipsToo) {
+  wxGrid* grid = Open()->GetGridWindow();
+  const int rowY = grid->GetRowSize(0) + grid->GetRowSize(1) / 2;
+  EXPECT_EQ(TipAfterMove(grid->GetGridRowLabelWindow(), 10, rowY), L"Rechte Maustaste öffnet Menü");
+  const wxRect ein = grid->CellToRect(0, kEin);
+  EXPECT_EQ(TipAfterMove(grid->GetGridColLabelWindow(), ein.GetLeft() + ein.GetWidth() / 2, 5), L"Spalte Ein/Aus");
+  const wxPoint cell = grid->CalcScrolledPosition(ein.GetPosition() + wxPoint(5, 5));
+  EXPECT_EQ(TipAfterMove(grid->GetGridWindow(), cell.x, cell.y), L"Spalte Ein/Aus");
+}

@@ -279,6 +279,26 @@ TEST_F(TableFixture, RightClickMenuCommandNeverReachesStockHandlers) {
   EXPECT_TRUE(shown.empty());
 }
 
+// An empty table has no cell to click: the blank area opens the menu, or a
+// table could never get its first row through it.
+TEST_F(TableFixture, RightClickOnTheBlankAreaOpensTheMenu) {
+  int shown = 0;
+  table->SetMenuPresenter([&](const CUGMenu&, const wxPoint&) -> UINT {
+    ++shown;
+    return 0;
+  });
+  wxWindow* cells = Grid()->GetGridWindow();
+  const wxPoint below(CellCentre(kColName, 0).x, cells->GetClientSize().y - 5);
+  Mouse(cells, wxEVT_RIGHT_DOWN, below);
+  EXPECT_EQ(shown, 1);
+
+  records.clear();
+  table->UpdateTable();
+  ASSERT_EQ(table->GetRowCount(), 0);
+  Mouse(cells, wxEVT_RIGHT_DOWN, wxPoint(20, 20));
+  EXPECT_EQ(shown, 2);
+}
+
 // The wx pop-up itself: its first item (5006) chosen with the keys.
 TEST_F(TableFixture, PopupChoiceComesBackToTheTable) {
   frame->Raise();
