@@ -5,8 +5,11 @@
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
+#include <wx/log.h>
+#include <wx/translation.h>
 #include <wx/utils.h>
 
+#include <optional>
 #include <vector>
 
 #include "app/quorin2010doc.h"
@@ -118,6 +121,12 @@ CMainFrame::CMainFrame(std::unique_ptr<CQuorin2010Doc> doc)
 CMainFrame::~CMainFrame() = default;
 
 void CMainFrame::CreateMenu() {
+  // The shortcuts in the texts are the German ones ("Strg"); wx reads them
+  // only with its German translations. Without those the accelerator table
+  // below still gives every key, and wx need not say that it cannot read them.
+  const wxTranslations* tr = wxTranslations::Get();
+  std::optional<wxLogNull> quiet;
+  if (tr == nullptr || !(tr->IsLoaded("wxstd-3.2") || tr->IsLoaded("wxstd"))) quiet.emplace();
   auto* bar = new wxMenuBar;
   for (const res::Menu& m : kMainMenu) {
     auto* menu = new wxMenu;

@@ -39,6 +39,10 @@ std::string MeasStatusText(int runningChannels) {
 
 int FindUserEntry(const std::vector<std::string>& entries, LPCSTR name) {
   if (name == nullptr) return -1;
+  // Two users may differ in letter case only: the one of that very name first.
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i] == name) return static_cast<int>(i);
+  }
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (EqualNoCaseCp1252(entries[i], name)) return static_cast<int>(i);
   }

@@ -64,7 +64,7 @@ const char* AccessLockMessage(bool admin, bool measuring, int mode);
 std::string MeasStatusText(int runningChannels);
 
 // The entry of the active-user box that equals name, ignoring the case of its
-// letters; -1 when none does.
+// letters (one that equals it also in case comes first); -1 when none does.
 int FindUserEntry(const std::vector<std::string>& entries, LPCSTR name);
 
 // Defines the four column sets of the tables (names, row headings, columns,
