@@ -11,6 +11,7 @@
 // are data cells; column -1 is the row-heading column and row -1 the column
 // headings; (-1, -1) is the corner.
 
+#include <wx/font.h>
 #include <wx/weakref.h>
 
 #include <functional>
@@ -23,10 +24,25 @@
 #include "platform/wintypes.h"
 
 class wxGrid;
+class wxGridEvent;
+class wxGridSizeEvent;
+class wxKeyEvent;
+class wxMouseEvent;
+class wxTextCtrl;
 class wxWindow;
-class wxFont;
 class wxPoint;
 class wxRect;
+
+// Where a right click or a resting mouse was (the section argument of the
+// notifications).
+constexpr int UG_SECTION_GRID = 1;
+constexpr int UG_SECTION_TOP_HEADING = 2;
+constexpr int UG_SECTION_SIDE_HEADING = 3;
+constexpr int UG_SECTION_CORNER = 4;
+
+// A font as the tables describe it: face, height of the character cell in
+// pixels, weight (400 normal, 700 bold); the closest font the desktop has.
+wxFont MakeGridFont(const char* face, int height, int weight);
 
 // Menu item flags as the tables pass them.
 constexpr UINT MF_STRING = 0x0000;
@@ -170,24 +186,72 @@ class CUGCtrl {
   virtual int OnCellToolTip(int col, int row, int section, std::string* text);
 
  private:
-  class Table;      // the virtual wxGridTableBase
-  class Editor;     // the in-cell editor with key filter and end refusal
-  class CheckBoxRenderer;
+  class Table;         // the virtual wxGridTableBase
+  class CellRenderer;  // text with alignment and colours, and check boxes
   friend class Table;
-  friend class Editor;
-  friend class CheckBoxRenderer;
+  friend class CellRenderer;
 
+  void Create(wxWindow* parent, wxWindowID id, const wxRect& rect, const wxFont& font);
   void BindEvents();
+  bool IsValidCell(int col, int row) const;
+  int SectionOf(int col, int row) const;
+  // The box of a check-box cell inside its cell rectangle.
+  static wxRect CheckBoxRect(const wxRect& cellRect, const CUGCell& cell);
+  bool HitsCheckBox(int col, int row, const wxPoint& gridPos);
+  void ApplyColumnWidths();
+  void PlaceEditor();
+  void AbandonEdit();
+  bool DeliverEditKey(UINT* key);
+
+  void OnCellLeftClick(wxGridEvent& event);
+  void OnCellLeftDClick(wxGridEvent& event);
+  void OnCellRightClick(wxGridEvent& event);
+  void OnLabelRightClick(wxGridEvent& event);
+  void OnSelectCell(wxGridEvent& event);
+  void OnColSize(wxGridSizeEvent& event);
+  void OnGridKeyDown(wxKeyEvent& event);
+  void OnGridCharEvent(wxKeyEvent& event);
+  void OnGridMotion(wxMouseEvent& event);
+  void OnRowLabelMouse(wxMouseEvent& event);
+  void OnEditorKeyDown(wxKeyEvent& event);
+  void OnEditorChar(wxKeyEvent& event);
 
   wxWeakRef<wxGrid> m_grid;
   Table* m_table = nullptr;  // owned by the grid window
   int m_cols = 0;
   int m_rows = 0;
-  std::map<int, CUGCell> m_colDefaults;          // by column (-1 the row headings)
-  std::map<std::pair<int, int>, CUGCell> m_cells; // by (col, row)
+  std::map<int, CUGCell> m_colDefaults;           // by column (-1 the row headings)
+  std::map<std::pair<int, int>, CUGCell> m_cells;  // by (col, row)
+  std::map<int, int> m_colWidths;                 // widths set for single columns
+  int m_defColWidth = 75;
+  int m_rowHeight = 20;
+  int m_rowHeadingWidth = 50;
+  wxFont m_font;
+  bool m_paintEnabled = true;
+  int m_marking = 0;
+  int m_multiSelect = 1;
   std::string m_lastText;
   CUGMenu m_menu;
   bool m_menuEnabled = true;
   bool m_toolTips = false;
+  std::pair<int, int> m_tipCell{-2, -2};
   MenuPresenter m_presenter;
+
+  // Without a window the kit keeps the current cell and the selection itself.
+  int m_curCol = 0;
+  int m_curRow = 0;
+  struct Block {
+    int col1, row1, col2, row2;
+  };
+  std::vector<Block> m_blocks;
+
+  // In-cell editing.
+  wxWeakRef<wxTextCtrl> m_editor;
+  bool m_editing = false;
+  bool m_ending = false;
+  int m_editCol = -1;
+  int m_editRow = -1;
+
+  // Dragging the right border of the row headings.
+  bool m_headingDrag = false;
 };

@@ -20,6 +20,14 @@ constexpr BOOL FALSE = 0;
 // Room for a whole path with its terminator: a path keeps at most 259 characters.
 constexpr int MAX_PATH = 260;
 
+// A rectangle in pixels: right and bottom lie just outside it.
+struct RECT {
+  std::int32_t left;
+  std::int32_t top;
+  std::int32_t right;
+  std::int32_t bottom;
+};
+
 // Date and time fields, each a WORD.
 struct SYSTEMTIME {
   WORD wYear;

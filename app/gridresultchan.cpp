@@ -1,0 +1,396 @@
+#include "app/gridresultchan.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "measure/qorn_meas.h"
+#include "platform/msgbox.h"
+#include "settings/gridtools.h"
+#include "settings/proginifile.h"
+#include "tools_source/logfile.h"
+#include "tools_source/strtools.h"
+
+// ---- What the table shows, without a window ----
+
+int SelectChanRows(CMeasChanList& list, int mode) {
+  list.UnmarkAll();
+  if (mode == CHANGRID_SETUP) return list.GetCount();
+  if (mode == CHANGRID_START) {
+    list.MarkByFilter(MARK_ENABLED | MARK_STOPPED);
+    list.MarkByFilter(MARK_ENABLED | MARK_RUNNING | MARK_OWN_USER);
+  } else {
+    list.MarkByFilter(MARK_ENABLED);
+  }
+  return list.CountMarked();
+}
+
+LPCSTR ChanCellText(CMeasChan& chan, int id) {
+  if (id < CHANCOL_NAME || id > CHANCOL_R0) return nullptr;
+  return chan.GetColumnText(id);
+}
+
+BOOL ChanCellBackColor(const CMeasChan& chan, int id, COLORREF* color) {
+  if (id == CHANCOL_ONOFF) {
+    *color = chan.IsRunning() ? kChanGreen : kChanWhite;
+    return TRUE;
+  }
+  if (id == CHANCOL_STATUS) {
+    // Green: the confirmation will start it; red: it will stop it.
+    if (!chan.IsRunning() && chan.IsOn())
+      *color = kChanGreen;
+    else if (chan.IsRunning() && !chan.IsOn())
+      *color = kChanRed;
+    else
+      *color = kChanWhite;
+    return TRUE;
+  }
+  return FALSE;
+}
+
+LPCSTR ChanToolTip(int id) {
+  switch (id) {
+    case CHANCOL_NAME:
+      return "Kanalname";
+    case CHANCOL_STATUS:
+      return "Status";
+    case CHANCOL_TEMP:
+      return "Ergebnis";
+    case CHANCOL_USER:
+      return "User";
+    case CHANCOL_COUNT:
+      return "Messungen";
+    case CHANCOL_STARTTIME:
+      return "Startzeit";
+    case CHANCOL_FILENAME:
+      return "Datenfile";
+    default:
+      return nullptr;
+  }
+}
+
+BOOL IsChanEditId(int id) {
+  return id == CHANCOL_NAME || id == CHANCOL_COMMENT || id == CHANCOL_FILENAME || id == CHANCOL_R0;
+}
+
+BOOL ChanCellReadOnly(int id, BOOL recordReadOnly, BOOL admin, BOOL fileNameLock, BOOL running) {
+  BOOL base = recordReadOnly;
+  if (id == CHANCOL_NAME || id == CHANCOL_ENABLED || id == CHANCOL_R0) {
+    if (!admin) base = TRUE;
+  } else if (id == CHANCOL_FILENAME) {
+    if (fileNameLock) base = TRUE;
+  }
+  // A running channel keeps its settings; only its switch stays free.
+  if (running && id != CHANCOL_ACTION) return TRUE;
+  return base ? TRUE : FALSE;
+}
+
+BOOL ParseR0Text(LPCSTR text, double* value) {
+  if (text == nullptr) return FALSE;
+  const char* begin = text;
+  const char* end = text + std::strlen(text);
+  while (begin < end && (*begin == ' ' || *begin == '\t')) ++begin;
+  while (end > begin && (end[-1] == ' ' || end[-1] == '\t')) --end;
+  if (begin < end && *begin == '+') ++begin;
+
+  // Digits, one decimal separator, an optional exponent; nothing else.
+  std::string number;
+  int digits = 0;
+  bool separator = false;
+  const char* p = begin;
+  for (; p < end; ++p) {
+    if (*p >= '0' && *p <= '9') {
+      number += *p;
+      ++digits;
+    } else if ((*p == '.' || *p == ',') && !separator) {
+      number += '.';
+      separator = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0) return FALSE;
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    number += 'e';
+    ++p;
+    if (p < end && (*p == '+' || *p == '-')) number += *p++;
+    int expDigits = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p, ++expDigits) number += *p;
+    if (expDigits == 0) return FALSE;
+  }
+  if (p != end) return FALSE;
+
+  double v = 0.0;
+  const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), v);
+  if (ec != std::errc() || ptr != number.data() + number.size()) return FALSE;
+  if (!std::isfinite(v) || v <= 0.0) return FALSE;
+  *value = v;
+  return TRUE;
+}
+
+std::string R0InputMessage(LPCSTR text) {
+  return StrFormat("Ungültiger Wert für R0: \"%s\"\nBitte eine positive Zahl eingeben, z.B. 100 oder 100,5.",
+                   text != nullptr ? text : "");
+}
+
+// ---- The table ----
+
+namespace {
+
+CMeasChan* ChanOf(const CUGCell& cell) { return reinterpret_cast<CMeasChan*>(cell.GetParam()); }
+
+// Grid position of the shown column with that id; -1 when it is not shown.
+int ShownPos(const CGridColInfo* cols, int id, int gridCols) {
+  if (cols == nullptr) return -1;
+  const int index = cols->FindById(id);
+  if (index < 1) return -1;
+  const int pos = cols->GetPos(index - 1);
+  return pos >= 0 && pos < gridCols ? pos : -1;
+}
+
+}  // namespace
+
+CGridResultChan::CGridResultChan(wxWindow* pParent, CGridColInfo* pColInfo, int nMode, CMeasChanList* pChanList)
+    : MyGrid(pParent, pColInfo), m_nMode(nMode), m_pChanList(pChanList) {}
+
+CGridResultChan::~CGridResultChan() = default;
+
+CMeasChan* CGridResultChan::GetRowChan(int col, int row) const {
+  if (col < 0 || row < 0 || col >= GetColumnCount() || row >= GetRowCount()) return nullptr;
+  CUGCell cell;
+  GetStoredCell(col, row, &cell);
+  return ChanOf(cell);
+}
+
+int CGridResultChan::SetupColumns() {
+  if (m_pColInfo == nullptr) return -1;
+  MyGrid::SetupColumns();
+  const int cols = GetColumnCount();
+  CUGCell cell;
+  const struct {
+    int id;
+    DWORD style;
+  } boxes[] = {{CHANCOL_ENABLED, UGCT_CHECKBOXCHECKMARK | UGCT_CHECKBOX3DRECESS},
+               {CHANCOL_ACTION, UGCT_CHECKBOXCHECKMARK | UGCT_CHECKBOX3DRECESS | UGCT_CHECKBOXUSEALIGN}};
+  for (const auto& box : boxes) {
+    const int pos = ShownPos(m_pColInfo, box.id, cols);
+    if (pos < 0) continue;
+    GetColumnDefault(pos, &cell);
+    cell.SetCellType(UGCT_CHECKBOX);
+    cell.SetCellTypeStyle(box.style);
+    SetColumnDefault(pos, &cell);
+  }
+  for (int id : {CHANCOL_FILENAME, CHANCOL_DATADIR, CHANCOL_COMMENT}) {
+    const int pos = ShownPos(m_pColInfo, id, cols);
+    if (pos < 0) continue;
+    GetColumnDefault(pos, &cell);
+    cell.SetAlignment(UG_ALIGNLEFT | UG_ALIGNVCENTER);
+    SetColumnDefault(pos, &cell);
+  }
+  return 0;
+}
+
+int CGridResultChan::FillGrid() {
+  if (m_pColInfo == nullptr) return -1;
+  if (m_pChanList == nullptr) return -2;
+  const int count = SelectChanRows(*m_pChanList, m_nMode);
+  SetRowCount(count, TRUE);
+  const int rows = GetRowCount();
+  if (rows < 1) return 0;
+  const int cols = GetColumnCount();
+  if (cols < 1) return REPORT(-4, "");
+
+  CUGCell cell;
+  for (int i = 0; i < m_pColInfo->GetCount(); ++i) {
+    if (!m_pColInfo->IsVisible(i)) continue;
+    const int pos = m_pColInfo->GetPos(i);
+    if (pos < 0 || pos >= cols) break;
+    GetStoredCell(pos, 0, &cell);
+    cell.SetReadOnly(m_pColInfo->IsReadOnly(i));
+    SetStoredCell(pos, 0, &cell);
+  }
+
+  for (int r = 0; r < rows; ++r) {
+    CMeasChan* chan = m_nMode == CHANGRID_SETUP ? m_pChanList->GetAt(r + 1) : m_pChanList->NextMarked(r == 0);
+    if (chan == nullptr) return REPORT(-2, "");
+    const std::string heading = m_nMode == CHANGRID_SETUP ? StrFormat("%d", r + 1) : std::string(chan->GetName());
+    SetCellText(-1, r, heading.c_str());
+    SetRowHeadingWidth(m_pColInfo->GetWidth(-1));
+    for (int c = 0; c < cols; ++c) {
+      GetStoredCell(c, r, &cell);
+      cell.SetParam(reinterpret_cast<std::intptr_t>(chan));
+      SetStoredCell(c, r, &cell);
+    }
+  }
+  // New rows start from the column set's flags: a running channel must not
+  // become editable until the host thinks of the pass again.
+  UpdateReadOnly(m_bFileNameLock);
+  return 0;
+}
+
+int CGridResultChan::UpdateReadOnly(BOOL bFileNameLock) {
+  m_bFileNameLock = bFileNameLock;
+  if (m_pColInfo == nullptr) return -1;
+  const int rows = GetRowCount();
+  if (rows < 1) return 0;
+  const int cols = GetColumnCount();
+  if (cols < 1) return REPORT(-4, "");
+
+  const BOOL admin = g_ProgIniFile.IsAdmin();
+  CUGCell cell;
+  for (int i = 0; i < m_pColInfo->GetCount(); ++i) {
+    if (!m_pColInfo->IsVisible(i)) continue;
+    const int pos = m_pColInfo->GetPos(i);
+    if (pos < 0 || pos >= cols) break;
+    const int id = m_pColInfo->GetIdAtPos(pos);
+    const BOOL record = m_pColInfo->IsReadOnly(i);
+    for (int r = 0; r < rows; ++r) {
+      GetStoredCell(pos, r, &cell);
+      const CMeasChan* chan = ChanOf(cell);
+      const BOOL running = chan != nullptr && chan->IsRunning();
+      cell.SetReadOnly(ChanCellReadOnly(id, record, admin, bFileNameLock, running));
+      SetStoredCell(pos, r, &cell);
+    }
+  }
+  return 0;
+}
+
+void CGridResultChan::Refresh(int how) {
+  if (how == 1) {
+    RepaintAll();
+  } else if (how == 2) {
+    const int cols = GetColumnCount();
+    for (int id : {CHANCOL_STATUS, CHANCOL_TEMP, CHANCOL_MIN, CHANCOL_MAX, CHANCOL_SPAN, CHANCOL_COUNT, CHANCOL_RAW}) {
+      const int pos = ShownPos(m_pColInfo, id, cols);
+      if (pos >= 0) RepaintColumn(pos);
+    }
+  }
+}
+
+void CGridResultChan::OnFetchCell(int col, int row, CUGCell* cell) {
+  if (m_bLocked || col < 0 || row < 0 || m_pColInfo == nullptr || cell == nullptr) return;
+  CMeasChan* chan = ChanOf(*cell);
+  if (chan == nullptr) return;
+  const int id = m_pColInfo->GetIdAtPos(col);
+  const LPCSTR text = ChanCellText(*chan, id);
+  if (text == nullptr) return;
+  cell->SetText(text);
+  COLORREF color = 0;
+  if (ChanCellBackColor(*chan, id, &color)) cell->SetBackColor(color);
+}
+
+int CGridResultChan::OnCellTypeEvent(int /*typeId*/, int col, int row, int msg, int param) {
+  if (m_bLocked || m_pColInfo == nullptr || col < 0 || row < 0) return 0;
+  CMeasChan* chan = GetRowChan(col, row);
+  if (chan == nullptr || msg != UGCT_CHECKBOXSET) return 0;
+  const int id = m_pColInfo->GetIdAtPos(col);
+  if (id == CHANCOL_ACTION) {
+    chan->SetOn(param);
+    RepaintRow(row);
+    return 1;
+  }
+  if (id == CHANCOL_ENABLED) chan->SetEnabled(param != 0);
+  return 0;
+}
+
+void CGridResultChan::OnCellDoubleClick(int /*col*/, int /*row*/, const wxRect& /*rect*/, const wxPoint& /*point*/,
+                                        BOOL /*processed*/) {
+  if (!m_bLocked && GetRowCount() > 0) BeginCellEdit();
+}
+
+void CGridResultChan::OnGridChar(UINT* ch, BOOL processed) {
+  if (processed || ch == nullptr) return;
+  if (*ch == 13 || *ch >= 32) BeginCellEditWithKey(*ch);
+}
+
+int CGridResultChan::OnEditBegin(int col, int row, wxWindow** /*editor*/) {
+  // While locked an editor could never be closed with its text.
+  if (m_bLocked || m_pColInfo == nullptr) return 0;
+  if (!IsChanEditId(m_pColInfo->GetIdAtPos(col))) return 0;
+  CUGCell cell;
+  GetDisplayCell(col, row, &cell);
+  m_strEditText = cell.Text();
+  return 1;
+}
+
+int CGridResultChan::OnEditKey(int /*col*/, int /*row*/, wxWindow* /*editor*/, UINT* /*key*/) { return 1; }
+
+int CGridResultChan::OnEditEnd(int col, int row, wxWindow* /*editor*/, LPCSTR text, BOOL cancelled) {
+  // A cancel changes nothing, so it always closes the editor.
+  if (cancelled) return 1;
+  if (m_bLocked || m_pColInfo == nullptr) return 0;
+  CUGCell cell;
+  GetDisplayCell(col, row, &cell);
+  CMeasChan* chan = ChanOf(cell);
+  if (chan == nullptr) return 0;
+  const int id = m_pColInfo->GetIdAtPos(col);
+  if (id == CHANCOL_R0) {
+    double r0 = 0.0;
+    if (!ParseR0Text(text, &r0)) {
+      AfxMessageBox(R0InputMessage(text).c_str(), MB_OK | MB_ICONEXCLAMATION);
+      return 0;
+    }
+    chan->SetR0(r0);
+    return 1;
+  }
+  if (id == CHANCOL_NAME || id == CHANCOL_COMMENT || id == CHANCOL_FILENAME) chan->SetColumnText(id, text);
+  return 1;
+}
+
+void CGridResultChan::OnPopupCommand(int col, int row, int section, UINT id) {
+  MyGrid::OnPopupCommand(col, row, section, id);
+  if (id == ID_GRID_RESET_MINMAX) g_Measure.m_ChanList.ResetMinMax();
+}
+
+int CGridResultChan::OnCellToolTip(int col, int /*row*/, int /*section*/, std::string* text) {
+  if (m_pColInfo == nullptr || text == nullptr) return 0;
+  const LPCSTR tip = ChanToolTip(m_pColInfo->GetIdAtPos(col));
+  if (tip == nullptr) return 0;
+  *text = tip;
+  return 1;
+}
+
+void CGridResultChan::BuildContextMenu(int /*flags*/) {
+  if (m_pMenu == nullptr) return;
+  if (m_nMode == CHANGRID_RESULT) {
+    MyGrid::BuildContextMenu(1);
+    m_pMenu->AppendMenu(MF_STRING, ID_GRID_RESET_MINMAX, "Rest Min/Max Werte");
+    return;
+  }
+  m_pMenu->AppendMenu(MF_STRING, ID_GRID_ALL_OFF, "Alle Kanäle Aus");
+  m_pMenu->AppendMenu(MF_SEPARATOR);
+  m_pMenu->AppendMenu(MF_STRING, ID_GRID_MARKED_ON, "Markierte Kanäle EIN");
+  m_pMenu->AppendMenu(MF_SEPARATOR);
+  MyGrid::BuildContextMenu(3);
+}
+
+int CGridResultChan::PrepareCommand(UINT id, int* scope, int* col) {
+  if (m_nMode == CHANGRID_RESULT) return 0;
+  const int switchId = m_nMode == CHANGRID_SETUP ? CHANCOL_ENABLED : CHANCOL_ACTION;
+  const int pos = ShownPos(m_pColInfo, switchId, GetColumnCount());
+  if (pos < 0) return 0;
+  *col = pos;
+  if (id == ID_GRID_ALL_OFF)
+    *scope = 1;  // every row
+  else if (id == ID_GRID_MARKED_ON)
+    *scope = 2;  // rows with a selected cell
+  return 1;
+}
+
+int CGridResultChan::ApplyToCell(UINT id, int /*col*/, int row, CUGCell* cell) {
+  if (m_pColInfo == nullptr) return -1;
+  CMeasChan* chan = cell != nullptr ? ChanOf(*cell) : nullptr;
+  if (chan == nullptr) return -2;
+  if (id == ID_GRID_ALL_OFF || id == ID_GRID_MARKED_ON) {
+    const BOOL on = id == ID_GRID_MARKED_ON;
+    if (m_nMode == CHANGRID_SETUP)
+      chan->SetEnabled(on);
+    else
+      chan->SetOn(on ? 1 : 0);
+  }
+  RepaintRow(row);
+  return 0;
+}
+
+int CGridResultChan::CommandDone(UINT /*id*/) { return 0; }
