@@ -75,9 +75,10 @@ class CUGCtrl {
   CUGCtrl& operator=(const CUGCtrl&) = delete;
 
   // Takes over the child control nId of pParent (a placeholder of a
-  // template) at its place and size: the placeholder is hidden, the grid
-  // window is created there, the parent's font becomes the default font,
-  // and OnGridSetup is called. FALSE when there is no such control.
+  // template) at its place and size: the placeholder is hidden and gets a
+  // fresh id, the grid window is created there under nId (so that finding
+  // nId finds the grid), the parent's font becomes the default font, and
+  // OnGridSetup is called. FALSE when there is no such control.
   BOOL AttachToControl(wxWindow* pParent, UINT nId);
   // The same at an explicit place (for windows without a template).
   BOOL CreateGrid(wxWindow* pParent, const wxRect& rect);

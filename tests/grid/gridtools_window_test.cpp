@@ -284,18 +284,25 @@ TEST_F(TableFixture, PopupChoiceComesBackToTheTable) {
   frame->Raise();
   Grid()->SetFocus();
   wxYield();
+  bool open = false;
+  Grid()->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& e) {
+    open = true;
+    e.Skip();
+  });
   wxTimer keys;
   int step = 0;
   keys.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-    wxUIActionSimulator sim;
+    if (!open) return;
     // Down selects the first item, Return chooses it; later ticks only make
     // sure that no menu stays open.
+    wxUIActionSimulator sim;
     sim.Char(++step <= 1 ? WXK_DOWN : step == 2 ? WXK_RETURN : WXK_ESCAPE);
   });
-  keys.Start(150);
+  keys.Start(100);
   const UINT chosen = table->ShowContextMenu(kColName, 1, CellCentre(kColName, 1));
   keys.Stop();
   wxYield();
+  EXPECT_TRUE(open);
   EXPECT_EQ(chosen, ID_GRID_ALL_OFF);
   EXPECT_EQ(records[0].on, 0);
   EXPECT_FALSE(exitCommand);
