@@ -1,0 +1,124 @@
+#include "app/dialogs/pathdialog.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/dirctrl.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
+#include <wx/treectrl.h>
+#include <wx/uiaction.h>
+
+#include <filesystem>
+
+#include "grid/wxtext.h"
+#include "resources/tmpl_pathdialog.h"
+#include "support/scripted_msgbox.h"
+#include "support/temp_dir.h"
+#include "tools_source/pathcheck.h"
+
+namespace {
+
+bool OkEnabled(CPathDialogSub* sub) { return sub->Item(1)->IsEnabled(); }
+
+void PressOk(CPathDialogSub* sub) {
+  wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+  click.SetEventObject(sub->Item(1));
+  sub->Item(1)->GetEventHandler()->ProcessEvent(click);
+}
+
+TEST(PathDialog, EditFollowsTheTreeAndOkNeedsText) {
+  TempDir tmp;
+  std::filesystem::create_directory(tmp.file("Daten"));
+  CPathDialog dlg("Benutzer Verzeichnis auswählen...", "Ordner wählen", tmp.path().c_str());
+  CPathDialogSub* sub = dlg.CreateSub();
+  sub->Initialize();
+  sub->Show();
+  wxYield();
+
+  EXPECT_EQ(sub->GetTitle(), wxString(L"Benutzer Verzeichnis auswählen..."));
+  EXPECT_EQ(sub->GetEdit()->GetValue(), wxString(tmp.path()));  // the initial folder is selected
+  EXPECT_TRUE(OkEnabled(sub));
+
+  // A click on a folder of the tree puts its path into the edit field.
+  wxTreeCtrl* tree = sub->GetTree()->GetTreeCtrl();
+  tree->Expand(tree->GetSelection());
+  wxTreeItemIdValue cookie;
+  const wxTreeItemId child = tree->GetFirstChild(tree->GetSelection(), cookie);
+  ASSERT_TRUE(child.IsOk());
+  ASSERT_EQ(tree->GetItemText(child), "Daten");
+  tree->ScrollTo(child);
+  wxRect box;
+  ASSERT_TRUE(tree->GetBoundingRect(child, box, true));
+  wxUIActionSimulator sim;
+  sim.MouseMove(tree->ClientToScreen(box.GetPosition() + wxPoint(box.width / 2, box.height / 2)));
+  wxYield();
+  sim.MouseClick();
+  for (int i = 0; i < 50 && sub->GetEdit()->GetValue() != tmp.file("Daten"); ++i) wxYield();
+  EXPECT_EQ(sub->GetEdit()->GetValue(), wxString(tmp.file("Daten")));
+  EXPECT_EQ(dlg.GetPath(), tmp.file("Daten"));
+
+  sub->GetEdit()->SetValue("");
+  EXPECT_FALSE(OkEnabled(sub));
+  sub->GetEdit()->SetValue("/");  // one character is enough, complete or not
+  EXPECT_TRUE(OkEnabled(sub));
+}
+
+TEST(PathDialog, TypedFolderIsCheckedAndCreatedBeforeClosing) {
+  TempDir tmp;
+  const std::string target = tmp.file("eins/zwei/drei");
+  CPathDialog dlg(nullptr, "", tmp.path().c_str());
+  CPathDialogSub* sub = dlg.CreateSub();
+  sub->Initialize();
+  sub->Show();
+  sub->SetReturnCode(0);
+
+  ScriptedMessageBoxes boxes({IDOK, IDNO, IDYES});
+  sub->GetEdit()->SetValue(ToWx(tmp.file("eins/")));
+  PressOk(sub);
+  EXPECT_TRUE(sub->IsShown());  // invalid: stays open
+  EXPECT_EQ(boxes.last().text, "The folder:\n\n" + tmp.file("eins/") + "\n\nis invalid. Please reenter.");
+
+  sub->GetEdit()->SetValue(ToWx(target));
+  PressOk(sub);  // declined
+  EXPECT_TRUE(sub->IsShown());
+  EXPECT_FALSE(pathcheck::FolderExists(tmp.file("eins").c_str()));
+
+  PressOk(sub);  // agreed
+  EXPECT_FALSE(sub->IsShown());
+  EXPECT_EQ(sub->GetReturnCode(), kIdOk);
+  EXPECT_TRUE(pathcheck::FolderExists(target.c_str()));
+  EXPECT_EQ(dlg.GetPath(), target);
+  EXPECT_EQ(boxes.count(), 3u);
+}
+
+// DoModal answers 1 only when a folder was accepted.
+class ExpectPath : public wxExpectModalBase<CPathDialogSub> {
+ public:
+  ExpectPath(std::string path, bool ok) : path_(std::move(path)), ok_(ok) {}
+
+ protected:
+  int OnInvoked(CPathDialogSub* sub) const override {
+    sub->GetEdit()->SetValue(ToWx(path_));
+    if (!ok_) return kIdCancel;
+    wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+    sub->Item(1)->GetEventHandler()->ProcessEvent(click);
+    return sub->GetReturnCode();
+  }
+
+ private:
+  std::string path_;
+  bool ok_;
+};
+
+TEST(PathDialog, DoModalResult) {
+  TempDir tmp;
+  CPathDialog dlg("Daten-Verzeichnis auswählen...", "", "/");
+  int result = 0;
+  wxTEST_DIALOG(result = dlg.DoModal(), ExpectPath(tmp.path(), true));
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(dlg.GetPath(), tmp.path());
+  wxTEST_DIALOG(result = dlg.DoModal(), ExpectPath(tmp.path(), false));
+  EXPECT_EQ(result, -1);
+}
+
+}  // namespace

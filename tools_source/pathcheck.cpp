@@ -1,0 +1,98 @@
+#include "tools_source/pathcheck.h"
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/msgbox.h"
+
+namespace pathcheck {
+
+namespace {
+
+bool IsEdgeChar(char c) { return c == '\t' || c == ' ' || c == '.'; }
+
+std::string FolderMessage(LPCSTR path, const char* tail) {
+  return std::string("The folder:\n\n") + path + "\n\n" + tail;
+}
+
+}  // namespace
+
+bool FolderExists(LPCSTR path) {
+  struct stat st {};
+  return path != nullptr && ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+BOOL IsFolderNameValid(LPCSTR name) {
+  if (name == nullptr || name[0] == '\0') return FALSE;
+  const std::size_t len = std::strlen(name);
+  if (IsEdgeChar(name[0]) || IsEdgeChar(name[len - 1])) return FALSE;
+  return std::strpbrk(name, "\"*/:<>?\\|") == nullptr ? TRUE : FALSE;
+}
+
+int CheckFolder(LPCSTR path, BOOL validateOnly) {
+  if (path == nullptr) return kFolderInvalid;
+  const std::string p(path);
+  // A longer path would have to be cut, and the cut one is not what was typed.
+  if (p.empty() || p.size() > static_cast<std::size_t>(MAX_PATH - 1) || p[0] != '/') return kFolderInvalid;
+  if (p.size() == 1) {
+    if (validateOnly) return kFolderOk;
+    return FolderExists("/") ? kFolderOk : kFolderNotCreated;
+  }
+
+  // The whole form is checked before anything is created.
+  std::vector<std::size_t> levelEnds;
+  std::size_t start = 1;
+  for (;;) {
+    const std::size_t slash = p.find('/', start);
+    const std::size_t end = slash == std::string::npos ? p.size() : slash;
+    if (!IsFolderNameValid(p.substr(start, end - start).c_str())) return kFolderInvalid;
+    levelEnds.push_back(end);
+    if (slash == std::string::npos) break;
+    if (slash + 1 == p.size()) return kFolderInvalid;  // "/" after the last level
+    start = slash + 1;
+  }
+  if (validateOnly) return kFolderOk;
+
+  for (std::size_t end : levelEnds) {
+    const std::string level = p.substr(0, end);
+    ::mkdir(level.c_str(), 0777);  // an existing folder is fine; the test below decides
+    if (!FolderExists(level.c_str())) return kFolderNotCreated;
+  }
+  return kFolderOk;
+}
+
+int ConfirmFolder(LPCSTR path) {
+  int result = CheckFolder(path, TRUE);
+  if (result == kFolderOk) {
+    if (FolderExists(path)) return kFolderOk;
+    const std::string question =
+        FolderMessage(path, "does not exist. Do you want the folder to be created?");
+    if (AfxMessageBox(question.c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES) return kFolderDeclined;
+    result = CheckFolder(path, FALSE);
+    if (result == kFolderOk) return kFolderOk;
+  }
+  const std::string shown = path != nullptr ? path : "";
+  const std::string text = result == kFolderInvalid
+                               ? FolderMessage(shown.c_str(), "is invalid. Please reenter.")
+                               : FolderMessage(shown.c_str(), "can not be created. Please double check.");
+  AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION);
+  return result;
+}
+
+int AppendFolder(char* path, LPCSTR folder, int size) {
+  if (path == nullptr || path[0] == '\0') return 1;
+  if (folder == nullptr) return 0;
+  const std::size_t len = std::strlen(path);
+  const bool root = len == 1 && path[0] == '/';
+  const std::size_t need = len + (root ? 0 : 1) + std::strlen(folder) + 1;
+  if (size <= 0 || need > static_cast<std::size_t>(size)) return 1;
+  if (!root) path[len] = '/';
+  std::strcpy(path + len + (root ? 0 : 1), folder);
+  return 0;
+}
+
+}  // namespace pathcheck
