@@ -2,6 +2,7 @@
 
 #include <wx/choice.h>
 #include <wx/frame.h>
+#include <wx/grid.h>
 #include <wx/print.h>
 #include <wx/printdlg.h>
 #include <wx/textctrl.h>
@@ -10,6 +11,7 @@
 #include <cstdio>
 
 #include "app/appstart.h"
+#include "app/gridresultchan.h"
 #include "app/mainfrm.h"
 #include "app/settingsstore.h"
 #include "app/shelldialogs.h"
@@ -91,10 +93,11 @@ CQuorin2010View::CQuorin2010View(wxWindow* parent)
 }
 
 // The timer stops before anything it uses goes; then the measurement closes
-// its CAN side.
+// its CAN side, and the table goes with its window.
 CQuorin2010View::~CQuorin2010View() {
   m_timer.Stop();
   g_Measure.Exit();
+  m_pGridResult.reset();
 }
 
 void CQuorin2010View::OnInitialUpdate() {
@@ -113,7 +116,33 @@ void CQuorin2010View::OnInitialUpdate() {
                           &g_ProgIniFile.m_colsStart};
   for (CGridColInfo* set : sets) set->LoadFromIni(g_ProgIniFile.GetOptionsFile());
 
-  // 4. and 5. The channel table and the layout records take their place here.
+  // 4. The channel table on the controller's list, in the placeholder's place.
+  if (!m_pGridResult) {
+    m_pGridResult = std::make_unique<CGridResultChan>(this, &g_ProgIniFile.m_colsResult, CHANGRID_RESULT,
+                                                      &g_Measure.m_ChanList);
+    if (m_pGridResult->AttachToControl(this, IDC_RESULT_GRID)) {
+      m_pGridResult->SetPaintEnabled(TRUE);
+      m_pGridResult->UpdateTable();
+      m_pGridResult->UpdateReadOnly(FALSE);
+    } else {
+      m_pGridResult.reset();
+    }
+  }
+
+  // 5. The anchors of the bottom row and the table; a record whose control
+  // is missing stays unattached and never moves.
+  const wxPoint border = LayoutClientOffset(this);
+  m_layoutParent.SetWindow(this);
+  for (int i = 0; i < kMainFormLayoutCount; ++i) {
+    wxWindow* ctrl = kMainFormLayout[i].ctrlId == IDC_RESULT_GRID
+                         ? (m_pGridResult ? m_pGridResult->GetGridWindow() : nullptr)
+                         : m_controls.Item(kMainFormLayout[i].ctrlId);
+    if (ctrl == nullptr) continue;
+    m_layoutWnd[i].SetWindow(ctrl);
+    m_layout[i].Attach(&m_layoutWnd[i], &m_layoutParent, border.x, border.y);
+  }
+  ApplyLayoutRules(m_layout, kMainFormLayout, kMainFormLayoutCount);
+  RecalcLayout(m_layout, kMainFormRecalcOrder, kMainFormLayoutCount, 0, 0);
 
   // 6. The box holds "--" only so far.
   RefreshUserCombo();
@@ -159,12 +188,20 @@ void CQuorin2010View::OnTimer() {
 
   if (g_Measure.m_bNewValues) {
     g_Measure.m_bNewValues = 0;
+    if (m_pGridResult) m_pGridResult->Refresh(2);
   }
   if (g_Measure.m_bStartTimeWritten) {
     g_Measure.m_bStartTimeWritten = 0;
+    if (m_pGridResult) m_pGridResult->Refresh(1);
   }
   if (g_Measure.m_bListChanged) {
     g_Measure.m_bListChanged = 0;
+    if (m_pGridResult) {
+      // Rebuilt rows start from the column set's flags: a running channel's
+      // cells must not become editable.
+      m_pGridResult->UpdateTable();
+      m_pGridResult->UpdateReadOnly(FALSE);
+    }
     RefreshUserCombo();
   }
   if (g_Measure.m_bStatusChanged) {
@@ -173,6 +210,7 @@ void CQuorin2010View::OnTimer() {
     g_Measure.m_bMeasurementOn = g_Measure.m_nRunningChannels > 0 ? 1 : 0;
     m_strStatusText = MeasStatusText(g_Measure.m_nRunningChannels);
     m_controls.SetText(IDC_MEAS_STATUS, m_strStatusText);
+    if (m_pGridResult) m_pGridResult->Refresh(1);
   }
   ApplyStatusColours();
 
@@ -194,7 +232,11 @@ void CQuorin2010View::ApplyStatusColours() {
   }
 }
 
-void CQuorin2010View::OnSizeEvent(wxSizeEvent& event) { event.Skip(); }
+void CQuorin2010View::OnSizeEvent(wxSizeEvent& event) {
+  event.Skip();
+  const wxSize client = GetClientSize();
+  RecalcLayout(m_layout, kMainFormRecalcOrder, kMainFormLayoutCount, client.x, client.y);
+}
 
 // ---- Active user ----
 
@@ -225,6 +267,7 @@ void CQuorin2010View::OnSelendokActiveUser() {
 void CQuorin2010View::OnStartStopButton() {
   if (Dialogs().startStop(this) == kIdOk) {
     g_Measure.StartStop();
+    if (m_pGridResult) m_pGridResult->Refresh(1);
   }
   RefreshUserCombo();
 }
@@ -294,7 +337,12 @@ void CQuorin2010View::OnConfigFile() {
 void CQuorin2010View::OnProgramOptions() { Dialogs().options(this); }
 
 void CQuorin2010View::OnSetupResultTable() {
-  Dialogs().gridSetup(&g_ProgIniFile.m_colsResult, shelltext::kResultTableName);
+  if (Dialogs().gridSetup(&g_ProgIniFile.m_colsResult, shelltext::kResultTableName) != kIdOk || !m_pGridResult) {
+    return;
+  }
+  m_pGridResult->SetupColumns();
+  m_pGridResult->UpdateTable();
+  m_pGridResult->UpdateReadOnly(FALSE);
 }
 
 void CQuorin2010View::OnReportFileOpen() { OpenInNotepad(g_ProgIniFile.GetReportFile()); }

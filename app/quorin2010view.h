@@ -10,12 +10,16 @@
 #include <wx/timer.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/ctrllayout.h"
+#include "app/ctrllayout_wx.h"
 #include "grid/templatedlg.h"
 #include "platform/wintypes.h"
 
+class CGridResultChan;
 class wxChoice;
 class wxTextCtrl;
 
@@ -42,6 +46,9 @@ class CQuorin2010View : public wxPanel {
   std::string GetItemText(int id) const { return m_controls.GetText(id); }
   // The size of the form as its template lays it out.
   wxSize GetFormSize() const { return m_formSize; }
+  // The channel table; nullptr before the initial update or when it could
+  // not be made.
+  CGridResultChan* GetResultTable() const { return m_pGridResult.get(); }
 
   // The active-user box and the buttons beside it.
   void RefreshUserCombo();
@@ -84,12 +91,19 @@ class CQuorin2010View : public wxPanel {
   // or the field's own.
   void ApplyStatusColours();
 
+  std::unique_ptr<CGridResultChan> m_pGridResult;
   std::string m_strMsg;         // handed to the controller, emptied after every tick
   std::string m_strStatusText;  // the measurement status text
   BYTE m_bSecondElapsed = 0;    // the connect permission, given from the first tick on
   std::int32_t m_tLastSecond = 0;
   std::int32_t m_tNow = 0;
   BYTE m_bInTimer = 0;
+
+  // The anchored controls: the channel table, "START / STOP", the status
+  // frame, the two status fields, the active-user box, the three labels, ">>".
+  CCtrlLayout m_layout[kMainFormLayoutCount];
+  CWxLayoutWnd m_layoutWnd[kMainFormLayoutCount];
+  CWxLayoutWnd m_layoutParent;
 
   wxTimer m_timer;
   CTemplateControls m_controls;

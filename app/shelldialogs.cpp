@@ -4,17 +4,25 @@
 
 #include "app/dialogs/aboutdlg.h"
 #include "app/dialogs/dialogs.h"
+#include "app/dialogs/pathdialog.h"
+#include "grid/gridsetup.h"
 #include "app/shellrules.h"
 #include "grid/templatedlg.h"
 #include "grid/wxtext.h"
-#include "platform/msgbox.h"
 
 namespace {
 
-int NotYet(const char* title) {
-  AfxMessageBox((std::string("Der Dialog \"") + title + "\" folgt in einem späteren Schritt.").c_str(),
-                MB_OK | MB_ICONINFORMATION);
-  return kIdCancel;
+int ChooseFolder(const std::string& caption, const std::string& title, const std::string& startFolder,
+                 std::string* chosen) {
+  CPathDialog dlg(caption.c_str(), title.c_str(), startFolder.c_str(), nullptr);
+  if (dlg.DoModal() != 1) return -1;
+  if (chosen != nullptr) *chosen = dlg.GetPath();
+  return 1;
+}
+
+int GridSetup(CGridColInfo* set, const std::string& tableName) {
+  CDlgGridSetup dlg(nullptr);
+  return dlg.DoModal(set, tableName.c_str());
 }
 
 int ChooseFile(wxWindow* parent, const std::string& title, const std::string& filter, const std::string& defaultExt,
@@ -37,12 +45,9 @@ ShellDialogs ProgramDialogs() {
   d.measChan = RunMeasChanDialog;
   d.userList = RunUserListDialog;
   d.about = RunAboutDialog;
-  d.chooseFolder = [](const std::string&, const std::string&, const std::string&, std::string*) {
-    NotYet("Benutzer Verzeichnis auswählen...");
-    return -1;
-  };
+  d.chooseFolder = ChooseFolder;
   d.chooseFile = ChooseFile;
-  d.gridSetup = [](CGridColInfo*, const std::string&) { return NotYet("Tabelle Setup"); };
+  d.gridSetup = GridSetup;
   return d;
 }
 

@@ -2,9 +2,11 @@
 // active-user box, the menu commands and the access lock.
 
 #include <wx/choice.h>
+#include <wx/grid.h>
 
 #include <filesystem>
 
+#include "app/gridresultchan.h"
 #include "app/shellrules.h"
 #include "program_fixture.h"
 #include "resources/tmpl_mainform.h"
@@ -49,6 +51,18 @@ TEST_F(ProgramTest, RunningChannelsShowOnGreen) {
   Tick();
   EXPECT_EQ(View()->GetItemText(IDC_MEAS_STATUS), "Messung Ein (2 Kan\xE4le)");
   EXPECT_EQ(FieldColour(IDC_MEAS_STATUS), kGreen);
+
+  // The table shows the live values of the running channels: "Ein/Aus" in
+  // column 0, the temperature in column 1 (input 3 of the module is at 22.0 degC).
+  CGridResultChan* table = View()->GetResultTable();
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->GetRowCount(), 4);
+  EXPECT_STREQ(table->GetCellText(0, 2), "Messung");
+  EXPECT_STREQ(table->GetCellText(0, 1), "Aus");
+  const std::string temp = table->GetCellText(1, 2);
+  EXPECT_EQ(temp, g_Measure.m_ChanList.GetAt(3)->GetTempText());
+  EXPECT_NEAR(std::stod(temp), 22.0, 0.5) << temp;
+  EXPECT_STREQ(table->GetCellText(1, 1), g_Measure.m_ChanList.GetAt(2)->GetTempText());
 
   // Stopped again: "Messung AUS" on the field's own colour.
   for (int n : {1, 3}) g_Measure.m_ChanList.GetAt(n)->SetOn(0);
@@ -239,6 +253,67 @@ TEST_F(ProgramTest, ReportFileDeleteAndErrorAcknowledgement) {
   View()->OnErrorAcknowledge();
   View()->OnErrorAcknowledge();
   EXPECT_EQ(boxes_.last().text, "Es sind keine Fehler aufgetreten");
+}
+
+// The bottom row follows the lower edge, the table fills the space above it,
+// and a narrower window keeps the status frame at its width.
+TEST_F(ProgramTest, ResizingMovesTheBottomRow) {
+  PrepareUserDir(2);
+  ASSERT_NE(Start(), nullptr);
+  ASSERT_NE(View()->GetResultTable(), nullptr);
+  wxWindow* table = View()->GetResultTable()->GetGridWindow();
+  wxWindow* button = View()->Item(IDC_START_STOP);
+  wxWindow* frameBox = View()->Item(IDC_STATUS_FRAME);
+  wxWindow* field = View()->Item(IDC_HW_STATUS);
+  wxWindow* label = View()->Item(IDC_LABEL_HARDWARE);
+  const wxRect tableBefore = table->GetRect();
+  const int frameWidth = View()->ConvertDialogToPixels(wxSize(481, 40)).x;  // as the template lays it out
+  const int fieldX = field->GetPosition().x;
+
+  auto resize = [&](int cx, int cy) {
+    View()->SetSize(cx, cy);
+    View()->SendSizeEvent();
+  };
+  const wxSize form = View()->GetFormSize();
+  resize(form.x + 200, form.y + 150);
+  const int h = form.y + 150;
+  const int w = form.x + 200;
+  EXPECT_EQ(button->GetRect().GetBottom() + 1, h - 10);
+  EXPECT_EQ(button->GetPosition().x, 10);
+  EXPECT_EQ(frameBox->GetRect().GetBottom() + 1, h - 10);
+  EXPECT_EQ(frameBox->GetRect().GetRight() + 1, w - 10);
+  EXPECT_EQ(frameBox->GetPosition().x, button->GetRect().GetRight() + 1 + 10);
+  EXPECT_EQ(field->GetRect().GetBottom() + 1, h - 10 - 10);
+  EXPECT_EQ(field->GetPosition().x, fieldX);
+  EXPECT_EQ(label->GetRect().GetBottom() + 1, field->GetPosition().y - 10);
+  EXPECT_EQ(table->GetPosition().y, tableBefore.y);
+  EXPECT_EQ(table->GetPosition().x, 10);
+  EXPECT_EQ(table->GetRect().GetRight() + 1, w - 10);
+  EXPECT_EQ(table->GetRect().GetBottom() + 1, frameBox->GetPosition().y - 10);
+
+  resize(form.x - 300, form.y);
+  EXPECT_EQ(frameBox->GetSize().x, frameWidth);
+  EXPECT_EQ(button->GetRect().GetBottom() + 1, form.y - 10);
+}
+
+// After the column setup the table has the columns that the set shows.
+TEST_F(ProgramTest, ColumnSetupRebuildsTheTable) {
+  PrepareUserDir(2);
+  ASSERT_NE(Start(), nullptr);
+  CGridResultChan* table = View()->GetResultTable();
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->GetColumnCount(), 12);
+  std::string name;
+  Dialogs().gridSetup = [&](CGridColInfo* set, const std::string& tableName) {
+    name = tableName;
+    set->SetVisibleById(5, FALSE);
+    set->SetVisibleById(6, FALSE);
+    return kIdOk;
+  };
+  View()->OnSetupResultTable();
+  EXPECT_EQ(name, "Tabelle Setup Ergebnis");
+  EXPECT_EQ(table->GetColumnCount(), 10);
+  EXPECT_EQ(table->GetRowCount(), 2);
 }
 
 }  // namespace
