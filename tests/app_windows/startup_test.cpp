@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <wx/menu.h>
+#include <wx/prntbase.h>
 #include <wx/toolbar.h>
 
 #include <filesystem>
@@ -186,6 +187,24 @@ TEST(AboutBox, ShowsVersionAndRevision) {
   EXPECT_EQ(dlg.GetTitle(), wxString(L"Info über KELVIX"));
   EXPECT_EQ(dlg.GetItemText(IDC_ABOUT_VERSION), "KELVIX - Version: V1.4 - Revision 1 (13.03.2022)");
   EXPECT_EQ(dlg.GetItemText(IDC_ABOUT_REVISION), "Rev. 1 (13.03.2022)");
+}
+
+}  // namespace
+
+namespace {
+
+// The print preview opens in a window of its own beside the program.
+TEST_F(ProgramTest, PrintPreviewOpens) {
+  ASSERT_NE(Start(), nullptr);
+  View()->OnFilePrintPreview();
+  wxPreviewFrame* preview = nullptr;
+  for (wxWindow* w : wxTopLevelWindows) {
+    if (auto* p = dynamic_cast<wxPreviewFrame*>(w)) preview = p;
+  }
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->GetTitle(), wxString("Seitenansicht"));
+  preview->Destroy();
+  wxTheApp->ProcessIdle();
 }
 
 }  // namespace
