@@ -8,6 +8,7 @@
 #include <wx/menu.h>
 #include <wx/prntbase.h>
 #include <wx/toolbar.h>
+#include <wx/uiaction.h>
 
 #include <filesystem>
 
@@ -156,6 +157,22 @@ TEST_F(ProgramTest, CloseIsRefusedWhileMeasuringButNotAtLogOff) {
   EXPECT_EQ(g_Measure.IsCanOpen(), 0);
 }
 
+// A file named on the command line becomes the document's title; nothing is
+// read from it, but it must be there.
+TEST_F(ProgramTest, DocumentFromTheCommandLine) {
+  const std::string doc = dir_.file("messung.kvx");
+  ASSERT_TRUE(WriteFileBytes(doc, "x"));
+  ASSERT_NE(Start({"/opt/kelvix/kelvix", doc}), nullptr);
+  EXPECT_EQ(frame_->GetTitle(), wxString("messung.kvx - KELVIX"));
+  ASSERT_TRUE(CloseProgram(true));
+
+  ResetGlobals();
+  boxes_.Clear();
+  EXPECT_EQ(Start({"/opt/kelvix/kelvix", dir_.file("fehlt.kvx")}), nullptr);
+  EXPECT_EQ(boxes_.last().text, "Fehler beim \xD6" "ffnen des Dokuments.");
+  EXPECT_TRUE(TopWindowGone());
+}
+
 TEST_F(ProgramTest, FrameGreysTheDocumentCommands) {
   ASSERT_NE(Start(), nullptr);
   wxMenuBar* bar = frame_->GetMenuBar();
@@ -179,6 +196,29 @@ TEST_F(ProgramTest, FrameGreysTheDocumentCommands) {
   EXPECT_TRUE(tools->GetToolEnabled(WxCommandId(ID_FILE_PRINT)));
   EXPECT_TRUE(tools->GetToolEnabled(WxCommandId(ID_APP_ABOUT)));
   EXPECT_EQ(frame_->GetStatusPaneText(0), "Bereit");
+}
+
+// The key indicators show the keyboard's lock states.
+TEST_F(ProgramTest, KeyIndicatorsFollowTheLocks) {
+  ASSERT_NE(Start(), nullptr);
+  frame_->UpdateKeyIndicators();
+  const bool capsBefore = wxGetKeyState(WXK_CAPITAL);
+  EXPECT_EQ(frame_->GetStatusPaneText(1), capsBefore ? "UF" : "");
+  wxUIActionSimulator sim;
+  auto toggleCaps = [&] {
+    sim.KeyDown(WXK_CAPITAL);
+    sim.KeyUp(WXK_CAPITAL);
+    wxYield();
+  };
+  toggleCaps();
+  frame_->UpdateKeyIndicators();
+  const bool capsAfter = wxGetKeyState(WXK_CAPITAL);
+  const std::string shown = frame_->GetStatusPaneText(1);
+  toggleCaps();
+  ASSERT_NE(capsAfter, capsBefore) << "the display took no lock key";
+  EXPECT_EQ(shown, capsAfter ? "UF" : "");
+  EXPECT_EQ(frame_->GetStatusPaneText(2), wxGetKeyState(WXK_NUMLOCK) ? "NUM" : "");
+  EXPECT_EQ(frame_->GetStatusPaneText(3), wxGetKeyState(WXK_SCROLL) ? "RF" : "");
 }
 
 TEST(AboutBox, ShowsVersionAndRevision) {
