@@ -243,7 +243,7 @@ TEST_F(ProgramTest, PrintPreviewOpens) {
   }
   ASSERT_NE(preview, nullptr);
   EXPECT_EQ(preview->GetTitle(), wxString("Seitenansicht"));
-  preview->Destroy();
+  preview->Close(true);
   wxTheApp->ProcessIdle();
 }
 
