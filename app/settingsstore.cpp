@@ -16,7 +16,8 @@ wxString Key(LPCSTR section, LPCSTR entry) { return "/" + ToWx(section) + "/" + 
 
 // Opened anew for every access, so that a changed XDG_CONFIG_HOME takes effect.
 wxFileConfig Open() {
-  return wxFileConfig(kApp, kVendor, wxString::FromUTF8(SettingsStorePath()), wxString(), wxCONFIG_USE_LOCAL_FILE);
+  const wxString file(SettingsStorePath().c_str(), *wxConvFileName);
+  return wxFileConfig(kApp, kVendor, file, wxString(), wxCONFIG_USE_LOCAL_FILE);
 }
 
 }  // namespace
@@ -41,7 +42,7 @@ std::string GetProfileString(LPCSTR section, LPCSTR entry, LPCSTR def) {
 }
 
 BOOL WriteProfileString(LPCSTR section, LPCSTR entry, LPCSTR value) {
-  const wxFileName file(wxString::FromUTF8(SettingsStorePath()));
+  const wxFileName file(wxString(SettingsStorePath().c_str(), *wxConvFileName));
   if (!file.DirExists() && !wxFileName::Mkdir(file.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL)) return FALSE;
   wxFileConfig cfg = Open();
   if (!cfg.Write(Key(section, entry), ToWx(value != nullptr ? value : ""))) return FALSE;

@@ -8,7 +8,8 @@
 CSingleInstanceGuard::CSingleInstanceGuard(LPCSTR name, LPCSTR folder)
     : m_hMutex(std::make_unique<wxSingleInstanceChecker>()) {
   // A lock that cannot be taken at all counts as no other instance.
-  if (m_hMutex->Create(wxString::FromUTF8(LockFileName(name)), wxString::FromUTF8(folder != nullptr ? folder : ""))) {
+  if (m_hMutex->Create(wxString(LockFileName(name).c_str(), *wxConvFileName),
+                       wxString(folder != nullptr ? folder : "", *wxConvFileName))) {
     m_dwLastError = m_hMutex->IsAnotherRunning() ? ERROR_ALREADY_EXISTS : 0;
   }
 }
