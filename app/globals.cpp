@@ -1,4 +1,8 @@
-// The program's global single objects, in their order of construction.
+// The program's global single objects, in their order of construction; they
+// go in the reverse order after the application has ended.
+#include "app/quorin2010.h"
+#include "app/singleinstance.h"
+#include "app/version.h"
 #include "can/canlist.h"
 #include "measure/qorn_meas.h"
 #include "settings/proginifile.h"
@@ -9,7 +13,9 @@ CLogFile g_LogFile;
 CCanList g_CanList;
 CProgIniFile g_ProgIniFile;
 CMeasure g_Measure;
-// The single-instance guard and the application object follow here once the
-// window program exists. It also gives the user list its default
-// administrator password (g_UserList.SetDefaultPassword) at start.
+CSingleInstanceGuard g_SingleInstance(kSingleInstanceName);
+// The application object: wx makes it from this when the program starts.
+wxIMPLEMENT_APP_NO_MAIN(CQuorin2010App);
 CUserList g_UserList;
+std::string s_strRevisionText;
+std::string s_strVersionText;

@@ -1,12 +1,4 @@
-// Entry point of the data logger. The window program is still to come; until
-// then this only says so.
-#include <cstdio>
+// Entry point of the data logger: the window program on wxWidgets.
+#include <wx/app.h>
 
-#include "app/programsettings.h"
-
-int main() {
-  ApplyProgramSettings(LoadProgramSettings(ProgramSettingsPath()));
-  std::puts("KELVIX Temperatur-Datenlogger: das Programmfenster folgt in einem späteren Schritt.");
-  std::puts("Bis dahin prüft 'bash scripts/test.sh' die Messlogik.");
-  return 0;
-}
+int main(int argc, char** argv) { return wxEntry(argc, argv); }

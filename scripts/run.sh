@@ -1,7 +1,37 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the program and starts it.
+# Installs what is needed, builds the program and starts it on the simulated
+# measuring module, with a demo user directory and a settings store of its own
+# under build/demo: the user's own settings are never touched.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVIX_BUILD_BENCH=OFF
-exec build/bin/kelvix "$@"
+
+demo="$PWD/build/demo"
+users="$demo/user"
+mkdir -p "$demo/config/NOVTRA" "$users/Demo"
+
+# The settings store points at the demo user directory.
+printf '[Settings]\nUserPath=%s\n' "$users" > "$demo/config/NOVTRA/KELVIX.conf"
+
+# Configuration (four channels on the stand-in CAN library) and user list, in
+# the program's Windows-1252 INI form; kept once written, so that what the
+# program changes in them stays.
+if [ ! -f "$users/KELVIX.STP" ]; then
+  {
+    printf '[CAN]\r\nInterface=Kvaser_Virtual_1_1\r\nBaudrate=250kBaud\r\n'
+    printf '[Measure]\r\nSamplingrate[s]=1\r\nAverageCount=3\r\nAutosaveInterval=10\r\nErrorValue=-99.990000\r\n'
+    for n in 1 2 3 4; do
+      printf '[Channel-%d]\r\nCode=%d\r\nName=Kanal %d\r\nUnit=\xb0C\r\nComment=Demo\r\nPt100=100.0\r\n' "$n" "$((100 + n))" "$n"
+    done
+  } > "$users/KELVIX.STP"
+fi
+if [ ! -f "$users/KELVIX.USR" ]; then
+  printf '[USER-1]\r\nShortName=Demo\r\nFullName=Demo Benutzer\r\nDataDir=%s\r\nDataName=&CH_&Y4&MO&DD_&HH&MI&SS.dat\r\n' \
+    "$users/Demo" > "$users/KELVIX.USR"
+fi
+# The program writes its options file at the end of a run; until then an
+# empty one holds the defaults.
+[ -f "$users/KELVIX.OPT" ] || : > "$users/KELVIX.OPT"
+
+XDG_CONFIG_HOME="$demo/config" exec build/bin/kelvix "$@"

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/ini.h"
 #include "tools_source/filetools.h"
 #include "tools_source/logfile.h"
@@ -46,11 +47,22 @@ std::string CreateTempBeside(LPCSTR path) {
 
 CProgIniFile::CProgIniFile()
     : m_szUserPath{}, m_szReportFile{}, m_szConfigFile{}, m_szOptionsFile{}, m_szUserListFile{}, m_szBaseName{},
-      m_bAdmin(0) {
+      m_bAdmin(0), m_nAdminSince(0) {
   SetDefaults();
 }
 
 void CProgIniFile::SetDefaults() { m_bAdmin = 0; }
+
+// Measured on the monotonic clock, so that setting the calendar clock neither
+// lengthens nor ends the right.
+BYTE CProgIniFile::IsAdmin() const {
+  return m_bAdmin != 0 && platform::MonotonicMs() - m_nAdminSince < kAdminDurationMs ? 1 : 0;
+}
+
+void CProgIniFile::SetAdmin(BOOL admin) {
+  m_bAdmin = admin ? 1 : 0;
+  if (m_bAdmin) m_nAdminSince = platform::MonotonicMs();
+}
 
 void CProgIniFile::SetUserPath(LPCSTR path) {
   if (path != nullptr) CopyText(m_szUserPath, sizeof m_szUserPath, path);

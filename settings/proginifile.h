@@ -3,6 +3,8 @@
 // program's four files in it, the administrator right, and the column sets of
 // the four tables, which the options file stores.
 
+#include <cstdint>
+
 #include "platform/wintypes.h"
 #include "settings/gridtools.h"
 
@@ -15,8 +17,13 @@ class CProgIniFile {
   // Takes the administrator right away; paths and column sets stay.
   void SetDefaults();
 
-  BYTE IsAdmin() const { return m_bAdmin; }
-  void SetAdmin(BOOL admin) { m_bAdmin = admin ? 1 : 0; }
+  // A granted administrator right lasts this long, as the login promises.
+  static constexpr std::int64_t kAdminDurationMs = 30LL * 60 * 1000;
+
+  // 1 while the right is granted and has not run out.
+  BYTE IsAdmin() const;
+  // Grants the right from now on, or takes it away.
+  void SetAdmin(BOOL admin);
 
   void SetUserPath(LPCSTR path);
   void SetBaseName(LPCSTR name);
@@ -53,6 +60,7 @@ class CProgIniFile {
   char m_szUserListFile[MAX_PATH];
   char m_szBaseName[100];
   BYTE m_bAdmin;
+  std::int64_t m_nAdminSince;  // monotonic ms of the grant
 
  public:
   CGridColInfo m_colsUser;    // section "GRID_USER"

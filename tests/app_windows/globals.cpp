@@ -1,4 +1,8 @@
-// Global single objects that the window tests need, in the program's order of construction.
+// Global single objects that the window tests need, in the program's order of
+// construction. The tests start the program with single-instance guards and
+// the wx application of their own.
+#include <string>
+
 #include "can/canlist.h"
 #include "measure/qorn_meas.h"
 #include "settings/proginifile.h"
@@ -10,3 +14,5 @@ CCanList g_CanList;
 CProgIniFile g_ProgIniFile;
 CMeasure g_Measure;
 CUserList g_UserList;
+std::string s_strRevisionText;
+std::string s_strVersionText;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "settings/proginifile.h"
+#include "support/manual_clock.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -137,6 +138,27 @@ TEST(ProgIniFile, PathsFromTheUserDirectory) {
   ini.SetDefaults();
   EXPECT_EQ(ini.IsAdmin(), 0);
   EXPECT_EQ(std::string(ini.GetOptionsFile()), "/" + std::string(250, 'c') + "/KELVIX.");
+}
+
+// The right ends 30 minutes after the grant that gave it; a new grant counts
+// anew, and a calendar jump changes nothing.
+TEST(ProgIniFile, AdminRightEndsThirtyMinutesAfterTheGrant) {
+  ManualClockScope clock(MakeUtc100ns(2022, 3, 5, 8, 0, 0));
+  CProgIniFile ini;
+  ini.SetAdmin(TRUE);
+  platform::AdvanceClockMs(CProgIniFile::kAdminDurationMs - 1);
+  EXPECT_EQ(ini.IsAdmin(), 1);
+  platform::AdvanceClockMs(1);
+  EXPECT_EQ(ini.IsAdmin(), 0);
+
+  ini.SetAdmin(TRUE);
+  platform::AdvanceClockMs(20 * 60 * 1000);
+  platform::SetManualUtc(MakeUtc100ns(2022, 3, 5, 7, 0, 0));
+  EXPECT_EQ(ini.IsAdmin(), 1);
+  platform::AdvanceClockMs(10 * 60 * 1000);
+  EXPECT_EQ(ini.IsAdmin(), 0);
+  ini.SetAdmin(FALSE);
+  EXPECT_EQ(ini.IsAdmin(), 0);
 }
 
 TEST(ProgIniFile, CheckFile) {

@@ -1,0 +1,71 @@
+#include "app/appstart.h"
+
+#include <memory>
+
+#include "app/mainfrm.h"
+#include "app/quorin2010doc.h"
+#include "app/quorin2010view.h"
+#include "app/settingsstore.h"
+#include "app/shellrules.h"
+#include "app/singleinstance.h"
+#include "app/version.h"
+#include "platform/msgbox.h"
+#include "resources/menu_mainframe.h"
+#include "settings/proginifile.h"
+#include "tools_source/logfile.h"
+#include "tools_source/strtools.h"
+
+AppRun& CurrentRun() {
+  static AppRun s_run;
+  return s_run;
+}
+
+CMainFrame* StartProgram(const CSingleInstanceGuard& guard, const std::vector<std::string>& args) {
+  CurrentRun() = AppRun{};
+
+  if (guard.IsAnotherInstanceRunning()) {
+    AfxMessageBox(shelltext::kAlreadyRunning, MB_OK);
+    return nullptr;
+  }
+
+  const std::string userPath = GetProfileString("Settings", "UserPath", "");
+  if (!userPath.empty()) g_ProgIniFile.SetUserPath(userPath.c_str());
+
+  // The switch only asks for the password once the window is up.
+  const bool adminLogin = HasAdminSwitch(JoinCommandLine(args));
+
+  // The base name of the program's files is the window title of the document template.
+  const std::string templ = kDocTemplateString;
+  g_ProgIniFile.SetBaseName(templ.substr(0, templ.find('\n')).c_str());
+  g_ProgIniFile.BuildFileNames();
+
+  if (g_ProgIniFile.GetUserPath()[0] != '\0') {
+    g_LogFile.SetFileName(g_ProgIniFile.GetReportFile());
+    if (g_ProgIniFile.CheckFile(g_ProgIniFile.GetOptionsFile()) < 0) {
+      const std::string text = StrFormat(shelltext::kOptionsFileError, g_ProgIniFile.GetOptionsFile(),
+                                         g_LogFile.TakeText().c_str());
+      AfxMessageBox(text.c_str(), MB_OK);
+    }
+  }
+
+  const std::string startLine = StrFormat(shelltext::kStartLine, GetVersionText().c_str(), GetRevisionText().c_str());
+  g_LogFile.Report(0, startLine.c_str(), 0, nullptr);
+
+  // The document, the frame with its bars and the view, and the view's
+  // initial update, all before the window is shown.
+  auto doc = std::make_unique<CQuorin2010Doc>();
+  const std::string document = DocumentArgument(args);
+  if (!(document.empty() ? doc->OnNewDocument() : doc->OnOpenDocument(document.c_str()))) return nullptr;
+  auto* frame = new CMainFrame(std::move(doc));
+  frame->InitialUpdateFrame();
+
+  frame->Show();
+  frame->Update();
+  if (adminLogin) frame->GetView()->OnAdminPassword();
+  return frame;
+}
+
+int EndProgram() {
+  if (CurrentRun().columnSetsDefined) g_ProgIniFile.SaveOptions(g_ProgIniFile.GetOptionsFile());
+  return 0;
+}

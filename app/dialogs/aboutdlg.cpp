@@ -1,0 +1,17 @@
+#include "app/dialogs/aboutdlg.h"
+
+#include "app/version.h"
+#include "resources/tmpl_about.h"
+
+CAboutDlg::CAboutDlg(wxWindow* parent) : CTemplateDialog(parent, kTmplAbout) {}
+
+bool CAboutDlg::OnInitDialog() {
+  SetItemText(IDC_ABOUT_VERSION, GetVersionText());
+  SetItemText(IDC_ABOUT_REVISION, GetRevisionText());
+  return true;
+}
+
+int RunAboutDialog(wxWindow* parent) {
+  CAboutDlg dlg(parent);
+  return dlg.DoModal();
+}

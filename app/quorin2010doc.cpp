@@ -1,0 +1,41 @@
+#include "app/quorin2010doc.h"
+
+#include <cstdio>
+
+#include "app/shellrules.h"
+#include "measure/qorn_meas.h"
+#include "platform/msgbox.h"
+#include "resources/menu_mainframe.h"
+#include "settings/user.h"
+#include "tools_source/logfile.h"
+
+CQuorin2010Doc::CQuorin2010Doc() : m_strTitle(kUntitledName) {}
+
+BOOL CQuorin2010Doc::OnNewDocument() {
+  m_strTitle = kUntitledName;
+  return TRUE;
+}
+
+BOOL CQuorin2010Doc::OnOpenDocument(LPCSTR path) {
+  std::FILE* f = path != nullptr ? std::fopen(path, "rb") : nullptr;
+  if (f == nullptr) {
+    AfxMessageBox(shelltext::kOpenDocFailed, MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+  }
+  std::fclose(f);
+  const std::string p = path;
+  const std::size_t slash = p.find_last_of('/');
+  m_strTitle = slash == std::string::npos ? p : p.substr(slash + 1);
+  return TRUE;
+}
+
+BOOL CQuorin2010Doc::CanCloseFrame() {
+  if (g_Measure.IsMeasuring()) {
+    AfxMessageBox(shelltext::kMeasRunningNoClose, MB_OK);
+    return FALSE;
+  }
+  if (AfxMessageBox(shelltext::kReallyQuit, MB_YESNO | MB_ICONQUESTION) != IDYES) return FALSE;
+  const std::string line = std::string(shelltext::kStopByUser) + g_UserList.GetActiveUserName();
+  g_LogFile.Report(0, line.c_str(), 0, nullptr);
+  return TRUE;
+}

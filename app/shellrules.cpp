@@ -1,0 +1,109 @@
+#include "app/shellrules.h"
+
+#include "platform/cp1252.h"
+#include "settings/proginifile.h"
+#include "tools_source/strtools.h"
+
+bool HasAdminSwitch(const std::string& commandLine) {
+  const std::size_t at = commandLine.find("/ADMIN");
+  return at != std::string::npos && at > 0;
+}
+
+std::string JoinCommandLine(const std::vector<std::string>& args) {
+  std::string line;
+  for (const std::string& a : args) {
+    if (!line.empty()) line += ' ';
+    line += a;
+  }
+  return line;
+}
+
+std::string DocumentArgument(const std::vector<std::string>& args) {
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i].empty() || args[i][0] == '-' || args[i].find("/ADMIN") != std::string::npos) continue;
+    return args[i];
+  }
+  return std::string();
+}
+
+const char* AccessLockMessage(bool admin, bool measuring, int mode) {
+  if (!admin) return shelltext::kNoAdmin;
+  if (mode == 1 && measuring) return shelltext::kStopFirst;
+  return nullptr;
+}
+
+std::string MeasStatusText(int runningChannels) {
+  if (runningChannels > 0) return StrFormat(shelltext::kMeasOn, runningChannels);
+  return shelltext::kMeasStopped;
+}
+
+int FindUserEntry(const std::vector<std::string>& entries, LPCSTR name) {
+  if (name == nullptr) return -1;
+  // Two users may differ in letter case only: the one of that very name first.
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i] == name) return static_cast<int>(i);
+  }
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (EqualNoCaseCp1252(entries[i], name)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+namespace {
+
+struct ColDef {
+  int id;
+  const char* title;
+  int width;
+  BOOL readOnly;
+};
+
+void Define(CGridColInfo& set, const char* name, const ColDef& heading, std::initializer_list<ColDef> cols,
+            std::initializer_list<int> fixed) {
+  set = CGridColInfo();
+  set.SetName(name);
+  set.AddColumn(1, heading.id, heading.title, heading.width, heading.readOnly);
+  for (const ColDef& c : cols) set.AddColumn(0, c.id, c.title, c.width, c.readOnly);
+  for (int id : fixed) set.SetFixedById(id, TRUE);
+}
+
+}  // namespace
+
+void DefineColumnSets(CProgIniFile& ini) {
+  Define(ini.m_colsUser, "GRID_USER", {1, "User", 80, TRUE},
+         {{1, "Kurz-Name", 120, FALSE},
+          {2, "Lang-Name", 180, FALSE},
+          {3, "Verzeichnis", 250, FALSE},
+          {4, "Daten Formatstring", 250, FALSE}},
+         {1});
+  Define(ini.m_colsResult, "GRID_RESULT", {1, "Kanal", 120, TRUE},
+         {{2, "Ein/Aus", 100, TRUE},
+          {4, "Temperatur[°C]", 200, TRUE},
+          {5, "Tmp-Min", 80, TRUE},
+          {6, "Tmp-Max", 80, TRUE},
+          {7, "Tmp-Diff.", 80, TRUE},
+          {9, "User", 60, TRUE},
+          {10, "Messungen", 80, TRUE},
+          {12, "Startzeit", 80, TRUE},
+          {13, "Datenfile Name", 120, TRUE},
+          {14, "Datenfile Verzeichnis", 150, TRUE},
+          {11, "Kommentar", 80, TRUE},
+          {8, "Widerstand[Ohm]", 180, TRUE}},
+         {2});
+  Define(ini.m_colsSetup, "GRID_SETUP", {1, "Kanal", 120, TRUE},
+         {{1, "Name", 100, FALSE}, {16, "Aktiv", 50, FALSE}, {17, "R0", 180, FALSE}}, {1, 16});
+  Define(ini.m_colsStart, "GRID_START", {1, "Kanal", 120, TRUE},
+         {{3, "Status", 100, TRUE},
+          {15, "Aktion", 100, FALSE},
+          {11, "Kommentar", 150, FALSE},
+          {13, "File", 150, FALSE},
+          {14, "Verzeichnis", 180, TRUE}},
+         {3, 15});
+}
+
+std::string WxFilterOf(const char* filter) {
+  std::string s = filter != nullptr ? filter : "";
+  while (s.size() >= 2 && s.compare(s.size() - 2, 2, "||") == 0) s.erase(s.size() - 1);
+  if (!s.empty() && s.back() == '|') s.pop_back();
+  return s;
+}

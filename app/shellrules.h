@@ -1,0 +1,76 @@
+#pragma once
+// Decisions of the program shell that need no window: the command line, the
+// access lock, the status texts, the active-user entry and the column sets of
+// the four tables. The frame and the view show what these decide.
+
+#include <string>
+#include <vector>
+
+#include "platform/wintypes.h"
+
+class CProgIniFile;
+
+// Texts of the shell's message boxes and status fields.
+namespace shelltext {
+inline constexpr const char* kAlreadyRunning = "QUORIN2010 läuft bereits !";
+inline constexpr const char* kOptionsFileError =
+    "Fehler bei Laden Programm INI File <%s> - Fehler: %s - Default Werte gesetzt!";
+inline constexpr const char* kStartLine = "\nProgramm Start - %s - %s - ";
+inline constexpr const char* kMeasRunningNoClose = "Messung läuft ! Programm kann nicht beendet werden !";
+inline constexpr const char* kReallyQuit = "Programm wirklich beenden J/N ?";
+inline constexpr const char* kStopByUser = "Programm Stop durch User: ";
+inline constexpr const char* kMeasOff = "Messung Aus";
+inline constexpr const char* kMeasStopped = "Messung AUS";
+inline constexpr const char* kMeasOn = "Messung Ein (%d Kanäle)";
+inline constexpr const char* kUserLoadError = "Fehler bei Lesen der User Parameter";
+inline constexpr const char* kDetail = "Detail: %s";
+inline constexpr const char* kOpenError = "Fehler Open: %s";
+inline constexpr const char* kNoAdmin =
+    "Die Funktion ist gesperrt - Sie haben keine Admin Rechte - Bitte zuerst Passwort eingeben unter "
+    "Einstellungen/Administrator...";
+inline constexpr const char* kStopFirst = "Die Funktion ist gesperrt - Bitte zuerst die Messung stoppen";
+inline constexpr const char* kLoginOk = "Anmeldung erfolgreich! Administrator Freigabe für 30 Minuten";
+inline constexpr const char* kLoginFailed = "Passwort ungültig";
+inline constexpr const char* kNoActiveUser = "Kein aktiver User gesetzt! Start/Stop nicht möglich!";
+inline constexpr const char* kUserDirCaption = "Benutzer Verzeichnis auswählen...";
+inline constexpr const char* kConfigFileTitle = "KelVIX Konfigurations File auswählen...";
+inline constexpr const char* kConfigFileFilter = "Konfig (*.stp)|*.stp|all files|*.*||";
+inline constexpr const char* kResultTableName = "Tabelle Setup Ergebnis";
+inline constexpr const char* kAskDeleteReport = "Reportfile <%s> löschen ?";
+inline constexpr const char* kReportMissing = "Reportfile <%s> existiert nicht!";
+inline constexpr const char* kReportDeleteFailed = "Fehler bei Report-File Löschen";
+inline constexpr const char* kAskResetErrors =
+    "Es sind <%d> Fehler aufgetreten. Details siehe Logfile. Fehler Flag löschen ?";
+inline constexpr const char* kNoErrors = "Es sind keine Fehler aufgetreten";
+inline constexpr const char* kOpenDocFailed = "Fehler beim Öffnen des Dokuments.";
+}  // namespace shelltext
+
+// The switch "/ADMIN": found anywhere after the command line's first
+// character, in this letter case.
+bool HasAdminSwitch(const std::string& commandLine);
+// The command line as one text: the program and its arguments, joined by blanks.
+std::string JoinCommandLine(const std::vector<std::string>& args);
+// The first argument after the program that names a document to open; "" for
+// none. Flags begin with "-"; the administrator switch is never a document,
+// although it looks like a path.
+std::string DocumentArgument(const std::vector<std::string>& args);
+
+// The access lock of the commands that change where the program keeps its
+// files: the message that refuses the command, or nullptr when it may run.
+// Mode 1 also refuses while the module measures.
+const char* AccessLockMessage(bool admin, bool measuring, int mode);
+
+// The measurement status field's text after a status change.
+std::string MeasStatusText(int runningChannels);
+
+// The entry of the active-user box that equals name, ignoring the case of its
+// letters (one that equals it also in case comes first); -1 when none does.
+int FindUserEntry(const std::vector<std::string>& entries, LPCSTR name);
+
+// Defines the four column sets of the tables (names, row headings, columns,
+// fixed columns), each from empty.
+void DefineColumnSets(CProgIniFile& ini);
+
+// A file chooser's filter in wx's form: the "|" pairs without the empty
+// pair that ends the framework's form.
+std::string WxFilterOf(const char* filter);

@@ -1,0 +1,39 @@
+#pragma once
+// The guard that lets one instance of the program run: a lock named after the
+// program's system-wide mutex, in a folder that every user shares.
+
+#include <memory>
+
+#include "platform/wintypes.h"
+
+class wxSingleInstanceChecker;
+
+// The name of the program's lock.
+inline constexpr const char* kSingleInstanceName = "Global\\{719967F0-DCC6-49b5-9C61-DE91175C3187}";
+// Where the lock file lives.
+inline constexpr const char* kSharedLockFolder = "/tmp";
+// The last-error code of a lock that existed before.
+inline constexpr DWORD ERROR_ALREADY_EXISTS = 183;
+
+class CSingleInstanceGuard {
+ public:
+  // Takes the lock at once and keeps what it found in m_dwLastError.
+  explicit CSingleInstanceGuard(LPCSTR name, LPCSTR folder = kSharedLockFolder);
+  ~CSingleInstanceGuard();
+  CSingleInstanceGuard(const CSingleInstanceGuard&) = delete;
+  CSingleInstanceGuard& operator=(const CSingleInstanceGuard&) = delete;
+
+  // TRUE exactly when another running instance held the lock.
+  BOOL IsAnotherInstanceRunning() const { return m_dwLastError == ERROR_ALREADY_EXISTS ? TRUE : FALSE; }
+
+  // The lock file's name made from the lock's name ("Global-719967F0-...").
+  static std::string LockFileName(LPCSTR name);
+
+  DWORD m_dwLastError = 0;
+
+ private:
+  std::unique_ptr<wxSingleInstanceChecker> m_hMutex;
+};
+
+// The program's one guard, built before the application.
+extern CSingleInstanceGuard g_SingleInstance;

@@ -1,0 +1,86 @@
+#include "app/shellrules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "settings/proginifile.h"
+
+namespace {
+
+TEST(ShellRules, AdminSwitchAnywhereAfterTheFirstCharacter) {
+  struct Case {
+    std::vector<std::string> args;
+    bool admin;
+  };
+  const Case cases[] = {
+      {{"/opt/kelvix/kelvix", "/ADMIN"}, true},
+      {{"/opt/kelvix/kelvix", "/admin"}, false},  // case-sensitive
+      {{"/opt/kelvix/kelvix", "/ADMINISTRATOR"}, true},
+      {{"/opt/kelvix/kelvix", "datei/ADMIN.txt"}, true},
+      {{"/ADMIN"}, false},  // at the very first character
+      {{"/opt/kelvix/kelvix"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(JoinCommandLine(c.args));
+    EXPECT_EQ(HasAdminSwitch(JoinCommandLine(c.args)), c.admin);
+  }
+  // The switch is never a document to open, although it looks like a path.
+  EXPECT_EQ(DocumentArgument({"kelvix", "/ADMIN"}), "");
+  EXPECT_EQ(DocumentArgument({"kelvix", "--sync", "/ADMIN", "/data/a.kvx"}), "/data/a.kvx");
+}
+
+TEST(ShellRules, AccessLockAndStatusTexts) {
+  EXPECT_STREQ(AccessLockMessage(false, false, 1), shelltext::kNoAdmin);
+  EXPECT_STREQ(AccessLockMessage(false, true, 1), shelltext::kNoAdmin);
+  EXPECT_STREQ(AccessLockMessage(true, true, 1), shelltext::kStopFirst);
+  EXPECT_EQ(AccessLockMessage(true, true, 0), nullptr);
+  EXPECT_EQ(AccessLockMessage(true, false, 1), nullptr);
+
+  EXPECT_EQ(MeasStatusText(3), "Messung Ein (3 Kan\xE4le)");
+  EXPECT_EQ(MeasStatusText(0), "Messung AUS");
+  EXPECT_EQ(MeasStatusText(-1), "Messung AUS");
+}
+
+// The box shows the user whose name equals the active one, not the first
+// whose name begins with it.
+TEST(ShellRules, ActiveUserEntryEqualsTheNameIgnoringCase) {
+  const std::vector<std::string> entries = {"--", "Alex", "Al", "\xC4rger", "AL"};
+  EXPECT_EQ(FindUserEntry(entries, "Al"), 2);
+  EXPECT_EQ(FindUserEntry(entries, "aL"), 2);
+  EXPECT_EQ(FindUserEntry(entries, "AL"), 4);
+  EXPECT_EQ(FindUserEntry(entries, "ALEX"), 1);
+  EXPECT_EQ(FindUserEntry(entries, "\xE4rger"), 3);
+  EXPECT_EQ(FindUserEntry(entries, "--"), 0);
+  EXPECT_EQ(FindUserEntry(entries, "A"), -1);
+  EXPECT_EQ(FindUserEntry(entries, nullptr), -1);
+}
+
+// Defining the sets twice gives the same sets, not twice the columns.
+TEST(ShellRules, ColumnSetsInDisplayOrder) {
+  CProgIniFile ini;
+  DefineColumnSets(ini);
+  DefineColumnSets(ini);
+  EXPECT_STREQ(ini.m_colsResult.GetName(), "GRID_RESULT");
+  ASSERT_EQ(ini.m_colsResult.GetCount(), 12);
+  const int resultIds[] = {2, 4, 5, 6, 7, 9, 10, 12, 13, 14, 11, 8};
+  for (int pos = 0; pos < 12; ++pos) EXPECT_EQ(ini.m_colsResult.GetId(pos), resultIds[pos]) << pos;
+  EXPECT_STREQ(ini.m_colsResult.GetTitle(1), "Temperatur[\xB0" "C]");
+  EXPECT_STREQ(ini.m_colsResult.GetTitle(-1), "Kanal");
+  EXPECT_EQ(ini.m_colsResult.GetWidth(-1), 120);
+
+  EXPECT_STREQ(ini.m_colsStart.GetName(), "GRID_START");
+  ASSERT_EQ(ini.m_colsStart.GetCount(), 5);
+  EXPECT_EQ(ini.m_colsStart.IsReadOnly(0), 1);  // "Status"
+  EXPECT_EQ(ini.m_colsStart.IsReadOnly(1), 0);  // "Aktion"
+  EXPECT_EQ(ini.m_colsStart.IsReadOnly(4), 1);  // "Verzeichnis"
+  EXPECT_EQ(ini.m_colsStart.GetCol(2)->IsFixed(), 1);
+
+  EXPECT_EQ(ini.m_colsUser.GetCount(), 4);
+  EXPECT_STREQ(ini.m_colsUser.GetTitle(-1), "User");
+  EXPECT_EQ(ini.m_colsSetup.GetCount(), 3);
+  EXPECT_EQ(ini.m_colsSetup.GetCol(2)->IsFixed(), 1);  // "Aktiv"
+}
+
+}  // namespace

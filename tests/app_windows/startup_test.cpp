@@ -1,0 +1,250 @@
+// The program's start and end: user directory from the settings store,
+// report file and options message, a second instance, the close rule and
+// the desktop's log-off.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <wx/menu.h>
+#include <wx/prntbase.h>
+#include <wx/toolbar.h>
+#include <wx/uiaction.h>
+
+#include <filesystem>
+
+#include "app/dialogs/aboutdlg.h"
+#include "app/shellrules.h"
+#include "program_fixture.h"
+#include "resources/menu_mainframe.h"
+#include "resources/tmpl_about.h"
+#include "resources/tmpl_mainform.h"
+
+namespace {
+
+const char kStartLine[] =
+    "Programm Start - KELVIX - Version: V1.4 - Revision 1 (13.03.2022) - Rev. 1 (13.03.2022) - ";
+
+TEST_F(ProgramTest, StartWithoutUserPathHasNoFiles) {
+  ASSERT_NE(Start(), nullptr);
+  // No options message: only the measurement, which has no configuration, complains.
+  ASSERT_EQ(boxes_.count(), 1u) << boxes_.last().text;
+  EXPECT_EQ(boxes_.last().text.rfind("Fehler Open: ", 0), 0u) << boxes_.last().text;
+  EXPECT_STREQ(g_ProgIniFile.GetUserPath(), "");
+  EXPECT_STREQ(g_ProgIniFile.GetOptionsFile(), "");
+  EXPECT_STREQ(g_ProgIniFile.GetConfigFile(), "");
+  EXPECT_STREQ(g_ProgIniFile.GetReportFile(), "");
+  EXPECT_EQ(g_LogFile.GetFileName(), "");
+  EXPECT_TRUE(frame_->IsShown());
+  EXPECT_EQ(frame_->GetTitle(), wxString(L"Unbenannt - KELVIX"));
+  EXPECT_TRUE(View()->IsTimerRunning());
+  EXPECT_EQ(View()->GetItemText(IDC_MEAS_STATUS), "Messung Aus");
+
+  // The end of the run writes the options nowhere.
+  ASSERT_TRUE(CloseProgram(true));
+  EXPECT_EQ(EndProgram(), 0);
+  EXPECT_FALSE(std::filesystem::exists(SettingsStorePath()));
+  EXPECT_FALSE(std::filesystem::exists(UserDir()));
+}
+
+TEST_F(ProgramTest, StartWithUserPathNamesTheReportFileAndChecksTheOptions) {
+  PrepareUserDir(2, {"Demo"}, /*withOptions=*/false);
+  ASSERT_NE(Start(), nullptr);
+  ASSERT_EQ(boxes_.count(), 1u);
+  EXPECT_EQ(boxes_.last().text, "Fehler bei Laden Programm INI File <" + UserFile("KELVIX.OPT") +
+                                    "> - Fehler:  - Default Werte gesetzt!");
+  EXPECT_EQ(g_LogFile.GetFileName(), UserFile("KELVIX.LOG"));
+  EXPECT_STREQ(g_ProgIniFile.GetConfigFile(), UserFile("KELVIX.STP").c_str());
+  EXPECT_STREQ(g_ProgIniFile.GetUserListFile(), UserFile("KELVIX.USR").c_str());
+  const std::string log = ReadFileBytes(UserFile("KELVIX.LOG"));
+  EXPECT_NE(log.find(std::string("\n") + kStartLine), std::string::npos) << log;
+  EXPECT_EQ(g_UserList.GetCount(), 1);
+  EXPECT_EQ(g_Measure.m_ChanList.GetCount(), 2);
+
+  // The column sets were defined, so the end rewrites the options file with them.
+  ASSERT_TRUE(CloseProgram(true));
+  EndProgram();
+  const std::string opt = ReadFileBytes(UserFile("KELVIX.OPT"));
+  for (const char* section : {"[GRID_USER]", "[GRID_RESULT]", "[GRID_SETUP]", "[GRID_START]"}) {
+    EXPECT_NE(opt.find(section), std::string::npos) << section;
+  }
+}
+
+TEST_F(ProgramTest, SecondInstanceIsRefusedAndTouchesNothing) {
+  PrepareUserDir(2);
+  int ready[2];
+  int release[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  const pid_t first = ::fork();
+  ASSERT_GE(first, 0);
+  if (first == 0) {
+    // The first instance holds the lock until the test lets it go.
+    ::close(ready[0]);
+    ::close(release[1]);
+    CSingleInstanceGuard guard(kSingleInstanceName, dir_.path().c_str());
+    char c = 1;
+    (void)!::write(ready[1], &c, 1);
+    (void)!::read(release[0], &c, 1);
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(release[0]);
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+
+  EXPECT_EQ(Start(), nullptr);
+  ASSERT_EQ(boxes_.count(), 1u);
+  EXPECT_EQ(boxes_.last().text, "QUORIN2010 l\xE4uft bereits !");
+  EXPECT_TRUE(TopWindowGone());
+  EXPECT_STREQ(g_ProgIniFile.GetUserPath(), "");  // the settings store was not read
+  EndProgram();
+  EXPECT_FALSE(std::filesystem::exists(UserFile("KELVIX.LOG")));
+  EXPECT_EQ(ReadFileBytes(UserFile("KELVIX.OPT")), "");
+
+  // Once the first instance has ended, a start succeeds.
+  ::close(release[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(first, &status, 0), first);
+  ::close(ready[0]);
+  boxes_.Clear();
+  EXPECT_NE(Start(), nullptr);
+  EXPECT_EQ(boxes_.count(), 0u) << boxes_.last().text;
+}
+
+TEST_F(ProgramTest, CloseRuleAsksAndReportsTheUser) {
+  PrepareUserDir(2);
+  ASSERT_NE(Start(), nullptr);
+  ASSERT_EQ(boxes_.count(), 0u) << boxes_.last().text;
+
+  // No: the program goes on and writes nothing.
+  boxes_.Push(IDNO);
+  EXPECT_FALSE(CloseProgram(false));
+  ASSERT_EQ(boxes_.count(), 1u);
+  EXPECT_EQ(boxes_.last().text, "Programm wirklich beenden J/N ?");
+  EXPECT_EQ(boxes_.last().type, MB_YESNO | MB_ICONQUESTION);
+  EXPECT_EQ(ReadFileBytes(UserFile("KELVIX.LOG")).find("Programm Stop"), std::string::npos);
+
+  // Yes: one report line with the active user, and the measurement closes.
+  g_UserList.SetActiveUser("Demo");
+  boxes_.Push(IDYES);
+  EXPECT_TRUE(CloseProgram(false));
+  EXPECT_NE(ReadFileBytes(UserFile("KELVIX.LOG")).find("Programm Stop durch User: Demo "), std::string::npos);
+  EXPECT_EQ(g_Measure.IsCanOpen(), 0);
+}
+
+TEST_F(ProgramTest, CloseIsRefusedWhileMeasuringButNotAtLogOff) {
+  PrepareUserDir(2);
+  ASSERT_NE(Start(), nullptr);
+  g_UserList.SetActiveUser("Demo");
+  ASSERT_TRUE(TickUntil([] { return g_Measure.m_bConnectionOk != 0; }));
+  g_Measure.m_ChanList.GetAt(1)->SetOn(1);
+  g_Measure.m_ChanList.BuildDataFilePaths();
+  ASSERT_EQ(g_Measure.StartStop(), 1);
+  ASSERT_TRUE(g_Measure.IsMeasuring());
+
+  EXPECT_FALSE(CloseProgram(false));
+  ASSERT_EQ(boxes_.count(), 1u);
+  EXPECT_EQ(boxes_.last().text, "Messung l\xE4uft ! Programm kann nicht beendet werden !");
+  EXPECT_TRUE(View()->IsTimerRunning());
+
+  // The desktop's log-off closes without asking, also while channels run.
+  boxes_.Clear();
+  frame_->OnEndSession();
+  wxTheApp->ProcessIdle();
+  EXPECT_TRUE(TopWindowGone());
+  frame_ = nullptr;
+  EXPECT_EQ(boxes_.count(), 0u) << boxes_.last().text;
+  EXPECT_EQ(g_Measure.IsCanOpen(), 0);
+}
+
+// A file named on the command line becomes the document's title; nothing is
+// read from it, but it must be there.
+TEST_F(ProgramTest, DocumentFromTheCommandLine) {
+  const std::string doc = dir_.file("messung.kvx");
+  ASSERT_TRUE(WriteFileBytes(doc, "x"));
+  ASSERT_NE(Start({"/opt/kelvix/kelvix", doc}), nullptr);
+  EXPECT_EQ(frame_->GetTitle(), wxString("messung.kvx - KELVIX"));
+  ASSERT_TRUE(CloseProgram(true));
+
+  ResetGlobals();
+  boxes_.Clear();
+  EXPECT_EQ(Start({"/opt/kelvix/kelvix", dir_.file("fehlt.kvx")}), nullptr);
+  EXPECT_EQ(boxes_.last().text, "Fehler beim \xD6" "ffnen des Dokuments.");
+  EXPECT_TRUE(TopWindowGone());
+}
+
+TEST_F(ProgramTest, FrameGreysTheDocumentCommands) {
+  ASSERT_NE(Start(), nullptr);
+  wxMenuBar* bar = frame_->GetMenuBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->GetMenuCount(), 6u);
+  EXPECT_EQ(bar->GetMenuLabel(3), wxString(L"Messung"));
+  bar->GetMenu(0)->UpdateUI();
+  for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_MRU_FILE1}) {
+    EXPECT_FALSE(bar->IsEnabled(WxCommandId(id))) << id;
+  }
+  EXPECT_TRUE(bar->IsEnabled(WxCommandId(ID_FILE_PRINT)));
+  EXPECT_EQ(bar->FindItem(WxCommandId(ID_FILE_NEW))->GetItemLabel(), wxString(L"&Neu\tStrg+N"));
+  EXPECT_EQ(bar->GetHelpString(WxCommandId(ID_MEAS_HARDWARE)), wxString(L"Einstellungen Messkanäle"));
+
+  wxToolBar* tools = frame_->GetToolBar();
+  ASSERT_NE(tools, nullptr);
+  frame_->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE}) {
+    EXPECT_FALSE(tools->GetToolEnabled(WxCommandId(id))) << id;
+  }
+  EXPECT_TRUE(tools->GetToolEnabled(WxCommandId(ID_FILE_PRINT)));
+  EXPECT_TRUE(tools->GetToolEnabled(WxCommandId(ID_APP_ABOUT)));
+  EXPECT_EQ(frame_->GetStatusPaneText(0), "Bereit");
+}
+
+// The key indicators show the keyboard's lock states.
+TEST_F(ProgramTest, KeyIndicatorsFollowTheLocks) {
+  ASSERT_NE(Start(), nullptr);
+  frame_->UpdateKeyIndicators();
+  const bool capsBefore = wxGetKeyState(WXK_CAPITAL);
+  EXPECT_EQ(frame_->GetStatusPaneText(1), capsBefore ? "UF" : "");
+  wxUIActionSimulator sim;
+  auto toggleCaps = [&] {
+    sim.KeyDown(WXK_CAPITAL);
+    sim.KeyUp(WXK_CAPITAL);
+    wxYield();
+  };
+  toggleCaps();
+  frame_->UpdateKeyIndicators();
+  const bool capsAfter = wxGetKeyState(WXK_CAPITAL);
+  const std::string shown = frame_->GetStatusPaneText(1);
+  toggleCaps();
+  ASSERT_NE(capsAfter, capsBefore) << "the display took no lock key";
+  EXPECT_EQ(shown, capsAfter ? "UF" : "");
+  EXPECT_EQ(frame_->GetStatusPaneText(2), wxGetKeyState(WXK_NUMLOCK) ? "NUM" : "");
+  EXPECT_EQ(frame_->GetStatusPaneText(3), wxGetKeyState(WXK_SCROLL) ? "RF" : "");
+}
+
+TEST(AboutBox, ShowsVersionAndRevision) {
+  CAboutDlg dlg(nullptr);
+  dlg.Initialize();
+  EXPECT_EQ(dlg.GetTitle(), wxString(L"Info über KELVIX"));
+  EXPECT_EQ(dlg.GetItemText(IDC_ABOUT_VERSION), "KELVIX - Version: V1.4 - Revision 1 (13.03.2022)");
+  EXPECT_EQ(dlg.GetItemText(IDC_ABOUT_REVISION), "Rev. 1 (13.03.2022)");
+}
+
+}  // namespace
+
+namespace {
+
+// The print preview opens in a window of its own beside the program.
+TEST_F(ProgramTest, PrintPreviewOpens) {
+  ASSERT_NE(Start(), nullptr);
+  View()->OnFilePrintPreview();
+  wxPreviewFrame* preview = nullptr;
+  for (wxWindow* w : wxTopLevelWindows) {
+    if (auto* p = dynamic_cast<wxPreviewFrame*>(w)) preview = p;
+  }
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->GetTitle(), wxString("Seitenansicht"));
+  preview->Close(true);
+  wxTheApp->ProcessIdle();
+}
+
+}  // namespace

@@ -1,0 +1,319 @@
+// The main view on the simulated module: the tick and its status fields, the
+// active-user box, the menu commands and the access lock.
+
+#include <wx/choice.h>
+#include <wx/grid.h>
+
+#include <filesystem>
+
+#include "app/gridresultchan.h"
+#include "app/shellrules.h"
+#include "program_fixture.h"
+#include "resources/tmpl_mainform.h"
+
+namespace {
+
+const wxColour kGreen(0, 255, 0);
+const wxColour kRed(255, 0, 0);
+
+TEST_F(ProgramTest, TickConnectsAndShowsTheStatus) {
+  PrepareUserDir(4);
+  ASSERT_NE(Start(), nullptr);
+  EXPECT_EQ(View()->GetItemText(IDC_HW_STATUS), "---");
+  EXPECT_EQ(FieldColour(IDC_HW_STATUS), kRed);
+  EXPECT_EQ(View()->GetItemText(IDC_MEAS_STATUS), "Messung Aus");
+
+  ASSERT_TRUE(TickUntil([] { return g_Measure.m_bConnectionOk != 0; }));
+  Tick();
+  EXPECT_EQ(View()->GetItemText(IDC_HW_STATUS), "Verbindung OK");
+  EXPECT_EQ(FieldColour(IDC_HW_STATUS), kGreen);
+  EXPECT_EQ(View()->GetItemText(IDC_MEAS_STATUS), "Messung AUS");
+  EXPECT_FALSE(HasOwnColour(IDC_MEAS_STATUS));
+
+  // The module falls silent: the field turns red and keeps its last text
+  // until the controller has a new one.
+  canSimModuleSetSilent(1);
+  ASSERT_TRUE(TickUntil([] { return g_Measure.m_bConnectionOk == 0; }));
+  Tick();
+  EXPECT_EQ(FieldColour(IDC_HW_STATUS), kRed);
+}
+
+TEST_F(ProgramTest, RunningChannelsShowOnGreen) {
+  PrepareUserDir(4);
+  ASSERT_NE(Start(), nullptr);
+  ASSERT_TRUE(TickUntil([] { return g_Measure.m_bConnectionOk != 0 && g_Measure.GetParamState() == 0; }));
+  g_UserList.SetActiveUser("Demo");
+  for (int n : {1, 3}) g_Measure.m_ChanList.GetAt(n)->SetOn(1);
+  g_Measure.m_ChanList.BuildDataFilePaths();
+  ASSERT_EQ(g_Measure.StartStop(), 1);
+
+  ASSERT_TRUE(TickUntil([] { return g_Measure.m_ChanList.GetAt(3)->GetCountSinceStart() > 2; }));
+  Tick();
+  EXPECT_EQ(View()->GetItemText(IDC_MEAS_STATUS), "Messung Ein (2 Kan\xE4le)");
+  EXPECT_EQ(FieldColour(IDC_MEAS_STATUS), kGreen);
+
+  // The table shows the live values of the running channels: "Ein/Aus" in
+  // column 0, the temperature in column 1 (input 3 of the module is at 22.0 degC).
+  CGridResultChan* table = View()->GetResultTable();
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->GetRowCount(), 4);
+  EXPECT_STREQ(table->GetCellText(0, 2), "Messung");
+  EXPECT_STREQ(table->GetCellText(0, 1), "Aus");
+  const std::string temp = table->GetCellText(1, 2);
+  EXPECT_EQ(temp, g_Measure.m_ChanList.GetAt(3)->GetTempText());
+  EXPECT_NEAR(std::stod(temp), 22.0, 0.5) << temp;
+  EXPECT_STREQ(table->GetCellText(1, 1), g_Measure.m_ChanList.GetAt(2)->GetTempText());
+
+  // Stopped again: "Messung AUS" on the field's own colour.
+  for (int n : {1, 3}) g_Measure.m_ChanList.GetAt(n)->SetOn(0);
+  ASSERT_EQ(g_Measure.StartStop(), 2);
+  Tick();
+  EXPECT_EQ(View()->GetItemText(IDC_MEAS_STATUS), "Messung AUS");
+  EXPECT_FALSE(HasOwnColour(IDC_MEAS_STATUS));
+}
+
+// With the users Alex and Al and Al active, the box shows Al; "START / STOP"
+// follows whether the active user exists.
+TEST_F(ProgramTest, ActiveUserBoxShowsTheUserOfThatName) {
+  PrepareUserDir(2, {"Alex", "Al"});
+  ASSERT_NE(Start(), nullptr);
+  Tick();
+  auto* box = dynamic_cast<wxChoice*>(View()->Item(IDC_ACTIVE_USER));
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->GetCount(), 3u);
+  EXPECT_EQ(box->GetStringSelection(), wxString("--"));
+  EXPECT_FALSE(View()->Item(IDC_START_STOP)->IsEnabled());
+
+  box->SetSelection(2);
+  View()->OnSelendokActiveUser();
+  EXPECT_STREQ(g_UserList.GetActiveUserName(), "Al");
+  EXPECT_EQ(box->GetStringSelection(), wxString("Al"));
+  EXPECT_TRUE(View()->Item(IDC_START_STOP)->IsEnabled());
+
+  box->SetSelection(0);
+  View()->OnSelendokActiveUser();
+  EXPECT_FALSE(g_UserList.HasActiveUser());
+  EXPECT_FALSE(View()->Item(IDC_START_STOP)->IsEnabled());
+
+  // The menu's start/stop without an active user says so and opens nothing.
+  int opened = 0;
+  Dialogs().startStop = [&](wxWindow*) { return ++opened, kIdCancel; };
+  View()->OnMeasStartStop();
+  EXPECT_EQ(boxes_.last().text, "Kein aktiver User gesetzt! Start/Stop nicht m\xF6glich!");
+  EXPECT_EQ(opened, 0);
+}
+
+TEST_F(ProgramTest, AccessLockRefusesWithoutRightAndWhileMeasuring) {
+  PrepareUserDir(2);
+  ASSERT_NE(Start(), nullptr);
+  int chooserRuns = 0;
+  Dialogs().chooseFolder = [&](const std::string&, const std::string&, const std::string&, std::string*) {
+    return ++chooserRuns, -1;
+  };
+  Dialogs().chooseFile = [&](wxWindow*, const std::string&, const std::string&, const std::string&,
+                             const std::string&, const std::string&, std::string*) {
+    return ++chooserRuns, kIdCancel;
+  };
+  const std::pair<const char*, void (CQuorin2010View::*)()> commands[] = {
+      {"config file", &CQuorin2010View::OnConfigFile},
+      {"user directory", &CQuorin2010View::OnUserDirectory},
+      {"report delete", &CQuorin2010View::OnReportFileDelete},
+  };
+  auto runAll = [&](const char* expected) {
+    for (const auto& [name, command] : commands) {
+      SCOPED_TRACE(name);
+      boxes_.Clear();
+      (View()->*command)();
+      ASSERT_EQ(boxes_.count(), 1u);
+      EXPECT_EQ(boxes_.last().text, expected);
+    }
+  };
+  runAll(shelltext::kNoAdmin);
+
+  g_ProgIniFile.SetAdmin(TRUE);
+  g_UserList.SetActiveUser("Demo");
+  ASSERT_TRUE(TickUntil([] { return g_Measure.m_bConnectionOk != 0; }));
+  g_Measure.m_ChanList.GetAt(1)->SetOn(1);
+  g_Measure.m_ChanList.BuildDataFilePaths();
+  ASSERT_EQ(g_Measure.StartStop(), 1);
+  runAll("Die Funktion ist gesperrt - Bitte zuerst die Messung stoppen");
+  EXPECT_EQ(chooserRuns, 0);
+  EXPECT_STREQ(g_ProgIniFile.GetUserPath(), UserDir().c_str());
+}
+
+TEST_F(ProgramTest, LoginGrantsTheRightForThirtyMinutes) {
+  PrepareUserDir(2);
+  ASSERT_NE(Start(), nullptr);
+  bool correct = false;
+  Dialogs().password = [&](wxWindow*) { return correct ? kIdOk : kIdCancel; };
+
+  correct = true;
+  View()->OnAdminPassword();
+  EXPECT_EQ(boxes_.last().text, "Anmeldung erfolgreich! Administrator Freigabe f\xFCr 30 Minuten");
+  EXPECT_EQ(g_ProgIniFile.IsAdmin(), 1);
+  EXPECT_EQ(View()->m_stAdminLogin.wHour, 8);  // UTC
+  EXPECT_EQ(View()->m_stAdminLogin.wMinute, 7);
+
+  // A wrong password takes the right away.
+  correct = false;
+  View()->OnAdminPassword();
+  EXPECT_EQ(boxes_.last().text, "Passwort ung\xFCltig");
+  EXPECT_EQ(g_ProgIniFile.IsAdmin(), 0);
+
+  // 30 minutes after the login the lock refuses again.
+  correct = true;
+  View()->OnAdminPassword();
+  platform::AdvanceClockMs(29 * 60 * 1000);
+  EXPECT_TRUE(View()->CheckAccess(1));
+  platform::AdvanceClockMs(60 * 1000);
+  boxes_.Clear();
+  EXPECT_FALSE(View()->CheckAccess(1));
+  EXPECT_EQ(boxes_.last().text, shelltext::kNoAdmin);
+}
+
+// "/ADMIN" grants nothing by itself: it asks for the password once the window is up.
+TEST_F(ProgramTest, AdminSwitchAsksForThePassword) {
+  PrepareUserDir(2);
+  for (const bool correct : {false, true}) {
+    SCOPED_TRACE(correct);
+    ResetGlobals();
+    bool shownFirst = false;
+    Dialogs().password = [&](wxWindow* parent) {
+      shownFirst = parent != nullptr && wxGetTopLevelParent(parent)->IsShown();
+      return correct ? kIdOk : kIdCancel;
+    };
+    boxes_.Clear();
+    ASSERT_NE(Start({"/opt/kelvix/kelvix", "/ADMIN"}), nullptr);
+    EXPECT_TRUE(shownFirst);
+    EXPECT_EQ(g_ProgIniFile.IsAdmin(), correct ? 1 : 0);
+    EXPECT_EQ(boxes_.last().text, correct ? shelltext::kLoginOk : shelltext::kLoginFailed);
+    ASSERT_TRUE(CloseProgram(true));
+  }
+}
+
+TEST_F(ProgramTest, UserDirectoryGoesToTheSettingsStore) {
+  PrepareUserDir(2);
+  ASSERT_NE(Start(), nullptr);
+  g_ProgIniFile.SetAdmin(TRUE);
+  const std::string other = dir_.file("anders \xFC");
+  std::filesystem::create_directories(other);
+  std::string startFolder;
+  Dialogs().chooseFolder = [&](const std::string& caption, const std::string& title, const std::string& start,
+                               std::string* chosen) {
+    EXPECT_EQ(caption, "Benutzer Verzeichnis ausw\xE4hlen...");
+    EXPECT_EQ(title, "KELVIX");
+    startFolder = start;
+    *chosen = other;
+    return 1;
+  };
+  View()->OnUserDirectory();
+  EXPECT_EQ(startFolder, UserDir());
+  EXPECT_STREQ(g_ProgIniFile.GetUserPath(), other.c_str());
+  EXPECT_STREQ(g_ProgIniFile.GetOptionsFile(), (other + "/KELVIX.OPT").c_str());
+  EXPECT_EQ(GetProfileString("Settings", "UserPath", ""), other);
+  // The report lines still go to the report file named at start.
+  EXPECT_EQ(g_LogFile.GetFileName(), UserFile("KELVIX.LOG"));
+
+  // A folder that is gone by then changes nothing.
+  std::filesystem::remove(other);
+  g_ProgIniFile.SetUserPath(UserDir().c_str());
+  View()->OnUserDirectory();
+  EXPECT_STREQ(g_ProgIniFile.GetUserPath(), UserDir().c_str());
+  EXPECT_EQ(GetProfileString("Settings", "UserPath", ""), other);
+}
+
+TEST_F(ProgramTest, ReportFileDeleteAndErrorAcknowledgement) {
+  PrepareUserDir(2);
+  ASSERT_NE(Start(), nullptr);
+  g_ProgIniFile.SetAdmin(TRUE);
+  const std::string log = UserFile("KELVIX.LOG");
+  ASSERT_TRUE(std::filesystem::exists(log));
+
+  boxes_.Push(IDNO);
+  View()->OnReportFileDelete();
+  EXPECT_EQ(boxes_.last().text, "Reportfile <" + log + "> l\xF6schen ?");
+  EXPECT_EQ(boxes_.last().type, MB_YESNO | MB_ICONQUESTION);
+  EXPECT_TRUE(std::filesystem::exists(log));
+  boxes_.Push(IDYES);
+  View()->OnReportFileDelete();
+  EXPECT_FALSE(std::filesystem::exists(log));
+  View()->OnReportFileDelete();
+  EXPECT_EQ(boxes_.last().text, "Reportfile <" + log + "> existiert nicht!");
+
+  g_LogFile.ResetErrors();
+  View()->OnErrorAcknowledge();
+  EXPECT_EQ(boxes_.last().text, "Es sind keine Fehler aufgetreten");
+  g_LogFile.Report(-1, nullptr, 1, "x");
+  g_LogFile.Report(-2, nullptr, 2, "x");
+  boxes_.Push(IDNO);
+  View()->OnErrorAcknowledge();
+  EXPECT_EQ(boxes_.last().text, "Es sind <2> Fehler aufgetreten. Details siehe Logfile. Fehler Flag l\xF6schen ?");
+  EXPECT_EQ(g_LogFile.GetErrorCount(), 2u);
+  boxes_.Push(IDYES);
+  View()->OnErrorAcknowledge();
+  View()->OnErrorAcknowledge();
+  EXPECT_EQ(boxes_.last().text, "Es sind keine Fehler aufgetreten");
+}
+
+// The bottom row follows the lower edge, the table fills the space above it,
+// and a narrower window keeps the status frame at its width.
+TEST_F(ProgramTest, ResizingMovesTheBottomRow) {
+  PrepareUserDir(2);
+  ASSERT_NE(Start(), nullptr);
+  ASSERT_NE(View()->GetResultTable(), nullptr);
+  wxWindow* table = View()->GetResultTable()->GetGridWindow();
+  wxWindow* button = View()->Item(IDC_START_STOP);
+  wxWindow* frameBox = View()->Item(IDC_STATUS_FRAME);
+  wxWindow* field = View()->Item(IDC_HW_STATUS);
+  wxWindow* label = View()->Item(IDC_LABEL_HARDWARE);
+  const wxRect tableBefore = table->GetRect();
+  const int frameWidth = View()->ConvertDialogToPixels(wxSize(481, 40)).x;  // as the template lays it out
+  const int fieldX = field->GetPosition().x;
+
+  auto resize = [&](int cx, int cy) {
+    View()->SetSize(cx, cy);
+    View()->SendSizeEvent();
+  };
+  const wxSize form = View()->GetFormSize();
+  resize(form.x + 200, form.y + 150);
+  const int h = form.y + 150;
+  const int w = form.x + 200;
+  EXPECT_EQ(button->GetRect().GetBottom() + 1, h - 10);
+  EXPECT_EQ(button->GetPosition().x, 10);
+  EXPECT_EQ(frameBox->GetRect().GetBottom() + 1, h - 10);
+  EXPECT_EQ(frameBox->GetRect().GetRight() + 1, w - 10);
+  EXPECT_EQ(frameBox->GetPosition().x, button->GetRect().GetRight() + 1 + 10);
+  EXPECT_EQ(field->GetRect().GetBottom() + 1, h - 10 - 10);
+  EXPECT_EQ(field->GetPosition().x, fieldX);
+  EXPECT_EQ(label->GetRect().GetBottom() + 1, field->GetPosition().y - 10);
+  EXPECT_EQ(table->GetPosition().y, tableBefore.y);
+  EXPECT_EQ(table->GetPosition().x, 10);
+  EXPECT_EQ(table->GetRect().GetRight() + 1, w - 10);
+  EXPECT_EQ(table->GetRect().GetBottom() + 1, frameBox->GetPosition().y - 10);
+
+  resize(form.x - 300, form.y);
+  EXPECT_EQ(frameBox->GetSize().x, frameWidth);
+  EXPECT_EQ(button->GetRect().GetBottom() + 1, form.y - 10);
+}
+
+// After the column setup the table has the columns that the set shows.
+TEST_F(ProgramTest, ColumnSetupRebuildsTheTable) {
+  PrepareUserDir(2);
+  ASSERT_NE(Start(), nullptr);
+  CGridResultChan* table = View()->GetResultTable();
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->GetColumnCount(), 12);
+  std::string name;
+  Dialogs().gridSetup = [&](CGridColInfo* set, const std::string& tableName) {
+    name = tableName;
+    set->SetVisibleById(5, FALSE);
+    set->SetVisibleById(6, FALSE);
+    return kIdOk;
+  };
+  View()->OnSetupResultTable();
+  EXPECT_EQ(name, "Tabelle Setup Ergebnis");
+  EXPECT_EQ(table->GetColumnCount(), 10);
+  EXPECT_EQ(table->GetRowCount(), 2);
+}
+
+}  // namespace
