@@ -9,8 +9,8 @@ int RunSetMeasDialog(wxWindow* parent);    // "Setup Messung"
 int RunHardwareDialog(wxWindow* parent);   // "Übersicht Hardware"
 int RunOptionsDialog(wxWindow* parent);    // "Programm Optionen"
 int RunPasswordDialog(wxWindow* parent);   // "Passwort Eingabe": kIdOk for a correct password
-// "Kanäle starten und stoppen": on kIdOk the channels have already been
-// started and stopped (CMeasure::StartStop); the caller only redraws.
+// "Kanäle starten und stoppen": on kIdOk the caller starts and stops the
+// channels (CMeasure::StartStop), once the dialog is gone.
 int RunStartStopDialog(wxWindow* parent);
 int RunMeasChanDialog(wxWindow* parent);   // "Setup der Messkanäle"
 int RunUserListDialog(wxWindow* parent);   // "Benutzerliste"

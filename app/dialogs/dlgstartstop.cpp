@@ -60,7 +60,5 @@ int RunStartStopDialog(wxWindow* parent) {
   auto* dlg = new CDlgStartStop(parent);
   const int result = dlg->DoModal();
   dlg->Destroy();
-  // Starting may ask or warn per channel: only once the dialog is gone.
-  if (result == kIdOk) g_Measure.StartStop();
   return result;
 }

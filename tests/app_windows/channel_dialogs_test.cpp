@@ -273,7 +273,8 @@ TEST_F(ChannelDialogs, ChannelOfAnotherUserIsNotListedAndKeepsRunning) {
                 }));
   EXPECT_EQ(shownRows, 1);
   EXPECT_EQ(result, kIdOk);
-  // The dialog's OK is followed by the start of the ticked channel.
+  // The view follows the dialog's OK with the start of the ticked channel.
+  g_Measure.StartStop();
   EXPECT_TRUE(Chan(1)->IsRunning());
   EXPECT_STREQ(Chan(1)->GetUserName(), "Bob");
   EXPECT_EQ(Chan(1)->GetDataFilePath(), dir_.file("bob.dat"));
