@@ -99,3 +99,13 @@ class CTemplateDialog : public wxDialog {
   CTemplateControls controls_;
   bool initialized_ = false;
 };
+
+// Creates a dialog of type T with parent, runs it modally and destroys it;
+// kIdOk or kIdCancel.
+template <class T>
+int RunModal(wxWindow* parent) {
+  auto* dlg = new T(parent);
+  const int result = dlg->DoModal();
+  dlg->Destroy();
+  return result;
+}

@@ -40,8 +40,5 @@ void CDlgHardware::OnReadAgain(wxCommandEvent&) {
 }
 
 int RunHardwareDialog(wxWindow* parent) {
-  auto* dlg = new CDlgHardware(parent);
-  const int result = dlg->DoModal();
-  dlg->Destroy();
-  return result;
+  return RunModal<CDlgHardware>(parent);
 }

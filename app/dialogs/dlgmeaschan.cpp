@@ -73,8 +73,5 @@ void CDlgMeasChan::OnOK() {
 }
 
 int RunMeasChanDialog(wxWindow* parent) {
-  auto* dlg = new CDlgMeasChan(parent);
-  const int result = dlg->DoModal();
-  dlg->Destroy();
-  return result;
+  return RunModal<CDlgMeasChan>(parent);
 }

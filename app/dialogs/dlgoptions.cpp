@@ -49,8 +49,5 @@ void CDlgOptions::OnDefault(wxCommandEvent&) {
 }
 
 int RunOptionsDialog(wxWindow* parent) {
-  auto* dlg = new CDlgOptions(parent);
-  const int result = dlg->DoModal();
-  dlg->Destroy();
-  return result;
+  return RunModal<CDlgOptions>(parent);
 }

@@ -129,8 +129,5 @@ void CDlgSetMeas::OnCanInfo(wxCommandEvent&) {
 }
 
 int RunSetMeasDialog(wxWindow* parent) {
-  auto* dlg = new CDlgSetMeas(parent);
-  const int result = dlg->DoModal();
-  dlg->Destroy();
-  return result;
+  return RunModal<CDlgSetMeas>(parent);
 }

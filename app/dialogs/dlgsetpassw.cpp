@@ -23,8 +23,5 @@ void CDlgSetPassw::OnOK() {
 }
 
 int RunPasswordDialog(wxWindow* parent) {
-  auto* dlg = new CDlgSetPassw(parent);
-  const int result = dlg->DoModal();
-  dlg->Destroy();
-  return result;
+  return RunModal<CDlgSetPassw>(parent);
 }

@@ -57,8 +57,5 @@ void CDlgStartStop::OnOK() {
 }
 
 int RunStartStopDialog(wxWindow* parent) {
-  auto* dlg = new CDlgStartStop(parent);
-  const int result = dlg->DoModal();
-  dlg->Destroy();
-  return result;
+  return RunModal<CDlgStartStop>(parent);
 }
