@@ -35,6 +35,7 @@
 #include "settings/proginifile.h"
 #include "settings/user.h"
 #include "support/manual_clock.h"
+#include "support/sim_settle.h"
 #include "support/scripted_msgbox.h"
 #include "support/temp_dir.h"
 #include "tools_source/logfile.h"
@@ -130,32 +131,9 @@ class ProgramTest : public ::testing::Test {
     return true;
   }
 
-  // Every request of the last tick has reached the module, and every frame
-  // it sent back waits in the channel's receive FIFO.
-  static bool Settled() {
-    CCanKvaserChannel* ch = g_Measure.m_pChannel;
-    if (ch == nullptr) return true;
-    {
-      std::lock_guard<std::mutex> lock(g_csCanTx);
-      if (ch->m_TxFifo.NotEmpty()) return false;
-    }
-    SimModuleState st{};
-    canSimModuleGetState(&st);
-    const CanChannelInfo& rec = g_Measure.m_Can.m_ChanInfo[ch->m_nChannel];
-    return st.framesWaiting == 0 &&
-           st.framesSent == static_cast<std::uint32_t>(rec.m_nRxCount.load() + rec.m_nRxDropCount.load());
-  }
-
   // One tick of the view's timer, 100 ms of both clocks after it.
   void Tick() {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!Settled()) {
-      ASSERT_LT(std::chrono::steady_clock::now(), limit) << "the worker carries no frames";
-      std::this_thread::yield();
-    }
-    View()->OnTimer();
-    platform::AdvanceClockMs(100);
-    canSimModuleAdvanceMs(100);
+    SimTick(g_Measure, [this] { View()->OnTimer(); });
   }
   bool TickUntil(const std::function<bool()>& cond, int limit = 600) {
     for (int i = 0; i < limit && !HasFatalFailure(); ++i) {

@@ -16,6 +16,7 @@
 #include "canlib_sim/canlib_sim.h"
 #include "measure/qorn_meas.h"
 #include "support/manual_clock.h"
+#include "support/sim_settle.h"
 #include "support/temp_dir.h"
 
 class SimulatedModule : public ::testing::Test {
@@ -70,30 +71,8 @@ class SimulatedModule : public ::testing::Test {
     return false;
   }
 
-  // Every request of the last cycle has reached the module, and every frame
-  // it sent back waits in the channel's receive FIFO.
-  static bool Settled() {
-    CCanKvaserChannel* ch = g_Measure.m_pChannel;
-    if (ch == nullptr) return true;
-    {
-      std::lock_guard<std::mutex> lock(g_csCanTx);
-      if (ch->m_TxFifo.NotEmpty()) return false;
-    }
-    const SimModuleState st = Module();
-    const CanChannelInfo& rec = g_Measure.m_Can.m_ChanInfo[ch->m_nChannel];
-    return st.framesWaiting == 0 &&
-           st.framesSent == static_cast<std::uint32_t>(rec.m_nRxCount.load() + rec.m_nRxDropCount.load());
-  }
-
   void Tick() {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!Settled()) {
-      ASSERT_LT(std::chrono::steady_clock::now(), limit) << "the worker carries no frames";
-      std::this_thread::yield();
-    }
-    g_Measure.Cycle(1);
-    platform::AdvanceClockMs(100);
-    canSimModuleAdvanceMs(100);
+    SimTick(g_Measure, [] { g_Measure.Cycle(1); });
   }
 
   bool TickUntil(const std::function<bool()>& cond, int limit = 3000) {

@@ -20,6 +20,7 @@
 #include "measure/chan_support.h"
 #include "measure/qorn_meas.h"
 #include "support/manual_clock.h"
+#include "support/sim_settle.h"
 #include "support/temp_dir.h"
 #include "tools_source/logfile.h"
 
@@ -59,32 +60,10 @@ class EndToEnd : public ::testing::Test {
     return path;
   }
 
-  // Every request of the last cycle has reached the module, and every frame
-  // it sent back waits in the channel's receive FIFO.
-  bool Settled() {
-    CCanKvaserChannel* ch = meas_.m_pChannel;
-    if (ch == nullptr) return true;
-    {
-      std::lock_guard<std::mutex> lock(g_csCanTx);
-      if (ch->m_TxFifo.NotEmpty()) return false;
-    }
-    SimModuleState st{};
-    canSimModuleGetState(&st);
-    const CanChannelInfo& rec = meas_.m_Can.m_ChanInfo[ch->m_nChannel];
-    return st.framesWaiting == 0 &&
-           st.framesSent == static_cast<std::uint32_t>(rec.m_nRxCount.load() + rec.m_nRxDropCount.load());
-  }
-
   void Tick(int n = 1) {
     for (int i = 0; i < n; ++i) {
-      const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (!Settled()) {
-        ASSERT_LT(std::chrono::steady_clock::now(), limit) << "the worker carries no frames";
-        std::this_thread::yield();
-      }
-      meas_.Cycle(1);
-      platform::AdvanceClockMs(100);
-      canSimModuleAdvanceMs(100);
+      SimTick(meas_, [this] { meas_.Cycle(1); });
+      if (HasFatalFailure()) return;
     }
   }
 
