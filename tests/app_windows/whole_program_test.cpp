@@ -1,0 +1,212 @@
+// The whole program once through, with its own dialogs: start on the
+// simulated module, add a user, start two channels, watch the values
+// arrive in the window and in the data files, stop them and close.
+
+#include <wx/choice.h>
+#include <wx/dirctrl.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/dialogs/dlgstartstop.h"
+#include "app/dialogs/dlguserlist.h"
+#include "app/dialogs/pathdialog.h"
+#include "app/gridresultchan.h"
+#include "app/griduserlist.h"
+#include "grid/wxtext.h"
+#include "measure/qorn_datafile.h"
+#include "program_fixture.h"
+#include "resources/tmpl_mainform.h"
+
+namespace {
+
+const wxColour kGreen(0, 255, 0);
+
+// One step inside a dialog that the program runs modally.
+template <class Dlg>
+class Drive : public wxExpectModalBase<Dlg, Drive<Dlg>> {
+ public:
+  explicit Drive(std::function<int(Dlg*)> step) : step_(std::move(step)) {}
+
+ protected:
+  int OnInvoked(Dlg* dlg) const override { return step_(dlg); }
+
+ private:
+  std::function<int(Dlg*)> step_;
+};
+
+void Click(wxWindow* button) {
+  ASSERT_NE(button, nullptr);
+  wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+  click.SetEventObject(button);
+  button->GetEventHandler()->ProcessEvent(click);
+}
+
+int ColumnOf(const CGridColInfo& cols, int id) {
+  for (int pos = 0; pos < cols.GetVisibleCount(); ++pos) {
+    if (cols.GetIdAtPos(pos) == id) return pos;
+  }
+  ADD_FAILURE() << "no column " << id;
+  return 0;
+}
+
+// Types into a cell of a table and leaves the editor with Enter.
+void Type(CUGCtrl& grid, int col, int row, const std::string& text) {
+  grid.GotoCell(col, row);
+  ASSERT_EQ(grid.BeginCellEdit(), 0) << col << "/" << row;
+  auto* editor = dynamic_cast<wxTextCtrl*>(grid.GetEditWindow());
+  ASSERT_NE(editor, nullptr);
+  editor->ChangeValue(ToWx(text));
+  EXPECT_TRUE(grid.EndCellEdit(FALSE)) << text;
+}
+
+// Records in a data file and the user named in its header; -1 records when
+// the file cannot be read.
+struct DataFileState {
+  long records = -1;
+  std::string user;
+  float last = 0;
+};
+DataFileState ReadDataFile(const std::string& path) {
+  DataFileState s;
+  CDataFile reader;
+  if (reader.Open(path.c_str(), FALSE, TRUE, FALSE, FALSE, FALSE) != 0 || reader.ReadHeader() != 0) return s;
+  s.records = static_cast<long>(reader.GetRecordCount());
+  s.user = reader.GetUserName();
+  if (s.records > 0 && reader.LoadData() == 0 && reader.GetRecord(static_cast<int>(s.records) - 1) == 0) {
+    s.last = reader.GetReadValue();
+  }
+  return s;
+}
+
+class WholeProgram : public ProgramTest {
+ protected:
+  // Ticks "Aktion" of the channels in rows 0 and 1 of the start/stop
+  // dialog that START / STOP opens, then OK.
+  void ToggleBothChannels() {
+    int result = 0;
+    wxTEST_DIALOG(Click(View()->Item(IDC_START_STOP)), Drive<CDlgStartStop>([&](CDlgStartStop* dlg) {
+                    const int action = ColumnOf(g_ProgIniFile.m_colsStart, CHANCOL_ACTION);
+                    for (int row : {0, 1}) EXPECT_TRUE(dlg->GetGrid()->ToggleCheckBox(action, row)) << row;
+                    Click(dlg->Item(1));
+                    return result = dlg->GetReturnCode();
+                  }));
+    EXPECT_EQ(result, kIdOk);
+  }
+};
+
+TEST_F(WholeProgram, AddUserMeasureTwoChannelsStopAndClose) {
+  ResetShellDialogs();
+  PrepareUserDir(2, {"Demo"});
+  const std::string annaDir = dir_.file("anna");
+  std::filesystem::create_directories(annaDir);
+  canSimModuleSetDrift(0, 0);
+  ASSERT_NE(Start(), nullptr);
+  ASSERT_TRUE(TickUntil([] { return g_Measure.m_bConnectionOk != 0 && g_Measure.GetParamState() == 0; }));
+
+  // ">>": the user list; a new user becomes Anna with her own folder and
+  // file names after the channel.
+  wxTEST_DIALOG(
+      Click(View()->Item(IDC_USER_LIST)),
+      Drive<CDlgUserList>([&](CDlgUserList* dlg) {
+        CGridUserList& grid = *dlg->GetGrid();
+        grid.SetMenuPresenter([](const CUGMenu&, const wxPoint&) -> UINT { return ID_GRID_USER_ADD; });
+        EXPECT_EQ(grid.ShowContextMenu(0, 0, wxPoint(5, 5)), static_cast<UINT>(ID_GRID_USER_ADD));
+        EXPECT_EQ(grid.GetRowCount(), 2);
+        const CGridColInfo& cols = g_ProgIniFile.m_colsUser;
+        Type(grid, ColumnOf(cols, USERCOL_SHORT_NAME), 1, "Anna");
+        Type(grid, ColumnOf(cols, USERCOL_FULL_NAME), 1, "Anna Alt");
+        Type(grid, ColumnOf(cols, USERCOL_DATA_NAME), 1, "&CH.dat");
+        grid.OnCellDoubleClick(ColumnOf(cols, USERCOL_DATA_DIR), 1, wxRect(), wxPoint(), FALSE);
+        Click(dlg->Item(1));
+        return dlg->GetReturnCode();
+      }),
+      Drive<CPathDialogSub>([&](CPathDialogSub* sub) {
+        sub->GetEdit()->SetValue(ToWx(annaDir));
+        Click(sub->Item(1));
+        return sub->GetReturnCode();
+      }));
+  ASSERT_EQ(g_UserList.GetCount(), 2);
+  EXPECT_STREQ(g_UserList.GetUser(2)->GetDataDir(), annaDir.c_str());
+
+  // Anna in the active-user box; START / STOP opens for her.
+  auto* box = dynamic_cast<wxChoice*>(View()->Item(IDC_ACTIVE_USER));
+  ASSERT_NE(box, nullptr);
+  const int anna = box->FindString("Anna");
+  ASSERT_NE(anna, wxNOT_FOUND);
+  box->SetSelection(anna);
+  wxCommandEvent chosen(wxEVT_CHOICE, box->GetId());
+  chosen.SetEventObject(box);
+  chosen.SetInt(anna);
+  box->GetEventHandler()->ProcessEvent(chosen);
+  EXPECT_STREQ(g_UserList.GetActiveUserName(), "Anna");
+  ASSERT_TRUE(View()->Item(IDC_START_STOP)->IsEnabled());
+
+  ToggleBothChannels();
+  ASSERT_EQ(g_Measure.m_ChanList.CountRunning(), 2);
+  const std::string files[] = {annaDir + "/Kanal 1.dat", annaDir + "/Kanal 2.dat"};
+  for (int p : {1, 2}) EXPECT_EQ(g_Measure.m_ChanList.GetAt(p)->GetDataFilePath(), files[p - 1]);
+
+  ASSERT_TRUE(TickUntil([] {
+    return g_Measure.m_ChanList.GetAt(1)->GetCountSinceStart() > 2 &&
+           g_Measure.m_ChanList.GetAt(2)->GetCountSinceStart() > 2;
+  }));
+  Tick();
+  EXPECT_EQ(View()->GetItemText(IDC_MEAS_STATUS), "Messung Ein (2 Kan\xE4le)");
+  EXPECT_EQ(FieldColour(IDC_MEAS_STATUS), kGreen);
+  // Inputs 1 and 2 of the module stay at 21.0 and 21.5 degC.
+  CGridResultChan* table = View()->GetResultTable();
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->GetRowCount(), 2);
+  for (int row : {0, 1}) {
+    SCOPED_TRACE(row);
+    EXPECT_STREQ(table->GetCellText(0, row), "Messung");
+    const std::string temp = table->GetCellText(1, row);
+    ASSERT_FALSE(temp.empty());
+    EXPECT_NEAR(std::stod(temp), 21.0 + 0.5 * row, 0.05) << temp;
+  }
+
+  DataFileState first[2];
+  for (int i : {0, 1}) {
+    SCOPED_TRACE(files[i]);
+    first[i] = ReadDataFile(files[i]);
+    EXPECT_GT(first[i].records, 0);
+    EXPECT_EQ(first[i].user, "Anna");
+    EXPECT_NEAR(first[i].last, 21.0 + 0.5 * i, 0.05);
+  }
+  const DWORD counted = g_Measure.m_ChanList.GetAt(2)->GetCountSinceStart();
+  ASSERT_TRUE(TickUntil([&] { return g_Measure.m_ChanList.GetAt(2)->GetCountSinceStart() >= counted + 3; }));
+  for (int i : {0, 1}) EXPECT_GE(ReadDataFile(files[i]).records, first[i].records + 2) << files[i];
+
+  // Both stopped through the dialog again.
+  ToggleBothChannels();
+  EXPECT_EQ(g_Measure.m_ChanList.CountRunning(), 0);
+  Tick();
+  EXPECT_EQ(View()->GetItemText(IDC_MEAS_STATUS), "Messung AUS");
+  EXPECT_FALSE(HasOwnColour(IDC_MEAS_STATUS));
+  EXPECT_FALSE(g_Measure.IsMeasuring());
+  EXPECT_EQ(boxes_.count(), 0u) << boxes_.last().text;
+
+  boxes_.Push(IDYES);
+  ASSERT_TRUE(CloseProgram(false));
+  EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"Programm wirklich beenden J/N ?"});
+  EXPECT_EQ(EndProgram(), 0);
+
+  const std::string users = ReadFileBytes(UserFile("KELVIX.USR"));
+  EXPECT_NE(users.find("ShortName=Demo\r\n"), std::string::npos) << users;
+  EXPECT_NE(users.find("[USER-2]\r\nShortName=Anna\r\nFullName=Anna Alt\r\nDataDir=" + annaDir +
+                       "\r\nDataName=&CH.dat\r\n"),
+            std::string::npos)
+      << users;
+  const std::string opt = ReadFileBytes(UserFile("KELVIX.OPT"));
+  for (const char* section : {"[GRID_USER]", "[GRID_RESULT]", "[GRID_SETUP]", "[GRID_START]"}) {
+    EXPECT_NE(opt.find(section), std::string::npos) << section;
+  }
+  EXPECT_NE(ReadFileBytes(UserFile("KELVIX.LOG")).find("Programm Stop durch User: Anna"), std::string::npos);
+}
+
+}  // namespace
