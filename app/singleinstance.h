@@ -1,12 +1,11 @@
 #pragma once
 // The guard that lets one instance of the program run: a lock named after the
-// program's system-wide mutex, in a folder that every user shares.
+// program's system-wide mutex, on a file in a folder that every user shares,
+// so that also a start by another user of the machine is refused.
 
-#include <memory>
+#include <string>
 
 #include "platform/wintypes.h"
-
-class wxSingleInstanceChecker;
 
 // The name of the program's lock.
 inline constexpr const char* kSingleInstanceName = "Global\\{719967F0-DCC6-49b5-9C61-DE91175C3187}";
@@ -32,7 +31,7 @@ class CSingleInstanceGuard {
   DWORD m_dwLastError = 0;
 
  private:
-  std::unique_ptr<wxSingleInstanceChecker> m_hMutex;
+  int m_fd = -1;  // the lock file, locked while this instance runs
 };
 
 // The program's one guard, built before the application.

@@ -110,6 +110,7 @@ class Program {
   }
 
   bool Start() {
+    guard_.reset();  // the earlier run's lock goes first
     guard_ = std::make_unique<CSingleInstanceGuard>(kSingleInstanceName, dir_.c_str());
     frame_ = StartProgram(*guard_, {"bench_view"});
     return frame_ != nullptr;

@@ -108,6 +108,7 @@ class ProgramTest : public ::testing::Test {
 
   // Starts the program as the application does; the shown main frame or nullptr.
   CMainFrame* Start(std::vector<std::string> args = {"/opt/kelvix/kelvix"}) {
+    guard_.reset();  // the earlier run's lock goes first
     guard_ = std::make_unique<CSingleInstanceGuard>(kSingleInstanceName, dir_.path().c_str());
     frame_ = StartProgram(*guard_, args);
     return frame_;
