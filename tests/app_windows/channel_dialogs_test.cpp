@@ -21,6 +21,7 @@
 #include "settings/user.h"
 #include "support/scripted_msgbox.h"
 #include "support/temp_dir.h"
+#include "dialog_driving.h"
 
 namespace {
 
@@ -50,21 +51,6 @@ void DefineColumnSets() {
   }
 }
 
-int ColumnOf(const CGridColInfo& cols, int id) {
-  for (int pos = 0; pos < cols.GetVisibleCount(); ++pos) {
-    if (cols.GetIdAtPos(pos) == id) return pos;
-  }
-  ADD_FAILURE() << "no column " << id;
-  return 0;
-}
-
-void Click(wxWindow* button) {
-  ASSERT_NE(button, nullptr);
-  wxCommandEvent click(wxEVT_BUTTON, button->GetId());
-  click.SetEventObject(button);
-  button->GetEventHandler()->ProcessEvent(click);
-}
-
 // Types text into a cell and leaves the editor open, as a user who clicks
 // OK straight away does.
 void TypeInto(CUGCtrl* grid, int col, int row, const std::string& text) {
@@ -74,19 +60,6 @@ void TypeInto(CUGCtrl* grid, int col, int row, const std::string& text) {
   ASSERT_NE(editor, nullptr);
   editor->ChangeValue(ToWx(text));
 }
-
-// A custom step inside a dialog that the code under test runs modally.
-template <class Dlg>
-class Drive : public wxExpectModalBase<Dlg, Drive<Dlg>> {
- public:
-  explicit Drive(std::function<int(Dlg*)> step) : step_(std::move(step)) {}
-
- protected:
-  int OnInvoked(Dlg* dlg) const override { return step_(dlg); }
-
- private:
-  std::function<int(Dlg*)> step_;
-};
 
 class ChannelDialogs : public ::testing::Test {
  protected:
@@ -190,7 +163,7 @@ TEST_F(ChannelDialogs, SameFileTwiceIsRefusedUntilOneIsRenamed) {
   Tick(startStop_, 1);
 
   ScriptedMessageBoxes boxes;
-  Click(startStop_->Item(1));
+  ClickButton(startStop_->Item(1));
   ASSERT_EQ(boxes.count(), 1u);
   EXPECT_EQ(boxes.last().text, "Datenfile <" + dir_.file("Gleich.dat") + "> mehrfach in Liste vorhanden - Bitte korrigieren!");
   EXPECT_TRUE(startStop_->IsShown());
@@ -201,7 +174,7 @@ TEST_F(ChannelDialogs, SameFileTwiceIsRefusedUntilOneIsRenamed) {
 
   // A new name still in the cell editor counts when OK is pressed.
   TypeInto(startStop_->GetGrid(), ColumnOf(g_ProgIniFile.m_colsStart, CHANCOL_FILENAME), 1, "Zweit.dat");
-  Click(startStop_->Item(1));
+  ClickButton(startStop_->Item(1));
   EXPECT_EQ(boxes.count(), 1u);
   EXPECT_EQ(startStop_->GetReturnCode(), kIdOk);
   EXPECT_TRUE(Chan(1)->IsOn() && Chan(2)->IsOn());
@@ -217,14 +190,14 @@ TEST_F(ChannelDialogs, ExistingFileAnsweredNoThenYes) {
   Tick(startStop_, 0);
 
   ScriptedMessageBoxes boxes({IDNO, IDYES});
-  Click(startStop_->Item(1));
+  ClickButton(startStop_->Item(1));
   ASSERT_EQ(boxes.count(), 1u);
   EXPECT_EQ(boxes.last().text, "Datenfile <" + dir_.file("Alt.dat") + "> existiert bereits ! Überschreiben ?");
   EXPECT_TRUE(startStop_->IsShown());
   EXPECT_FALSE(Chan(1)->IsOn());
   EXPECT_STREQ(Chan(1)->GetDataFilePath(), "");
 
-  Click(startStop_->Item(1));
+  ClickButton(startStop_->Item(1));
   ASSERT_EQ(boxes.count(), 2u);
   EXPECT_EQ(startStop_->GetReturnCode(), kIdOk);
   EXPECT_TRUE(Chan(1)->IsOn());
@@ -246,7 +219,7 @@ TEST_F(ChannelDialogs, CancelAfterTickingChangesNothing) {
   Tick(startStop_, 1);
   EXPECT_TRUE(startStop_->GetListCopy().GetAt(1)->IsOn());
 
-  Click(startStop_->Item(2));
+  ClickButton(startStop_->Item(2));
   EXPECT_EQ(startStop_->GetReturnCode(), kIdCancel);
   for (int p : {1, 2}) {
     EXPECT_FALSE(Chan(p)->IsOn());
@@ -268,7 +241,7 @@ TEST_F(ChannelDialogs, ChannelOfAnotherUserIsNotListedAndKeepsRunning) {
   wxTEST_DIALOG(result = RunStartStopDialog(nullptr), Drive<CDlgStartStop>([&](CDlgStartStop* dlg) {
                   shownRows = dlg->GetGrid()->GetRowCount();
                   Tick(dlg, 0);
-                  Click(dlg->Item(1));
+                  ClickButton(dlg->Item(1));
                   return dlg->GetReturnCode();
                 }));
   EXPECT_EQ(shownRows, 1);
@@ -321,7 +294,7 @@ TEST_F(ChannelDialogs, SetupIsLockedWithoutRightsOrWhileMeasuring) {
     EXPECT_EQ(measChan_->GetListCopy().GetAt(2)->IsEnabled(), !c.admin);
 
     // OK reached without the button (Enter) takes nothing while locked.
-    Click(measChan_->Item(1));
+    ClickButton(measChan_->Item(1));
     EXPECT_EQ(measChan_->IsShown(), !c.ok);
     EXPECT_EQ(Chan(2)->IsEnabled(), !c.ok);
 
@@ -342,7 +315,7 @@ TEST_F(ChannelDialogs, SetupOkTakesNameEnabledAndR0IntoListAndFile) {
   // Cancel discards the edits.
   OpenMeasChan();
   measChan_->GetGrid()->ToggleCheckBox(ColumnOf(cols, CHANCOL_ENABLED), 0);
-  Click(measChan_->Item(2));
+  ClickButton(measChan_->Item(2));
   EXPECT_EQ(measChan_->GetReturnCode(), kIdCancel);
   EXPECT_TRUE(Chan(1)->IsEnabled());
   EXPECT_EQ(g_Measure.m_bListChanged, 0);
@@ -356,7 +329,7 @@ TEST_F(ChannelDialogs, SetupOkTakesNameEnabledAndR0IntoListAndFile) {
                   EXPECT_TRUE(grid->EndCellEdit(FALSE));
                   grid->ToggleCheckBox(ColumnOf(cols, CHANCOL_ENABLED), 0);
                   TypeInto(grid, ColumnOf(cols, CHANCOL_R0), 1, "1000.5");
-                  Click(dlg->Item(1));
+                  ClickButton(dlg->Item(1));
                   return dlg->GetReturnCode();
                 }));
   EXPECT_EQ(result, kIdOk);
@@ -387,7 +360,7 @@ TEST_F(ChannelDialogs, SetupOkSaysWhenTheFileCannotBeWritten) {
   g_Measure.SetConfigFile(lost.c_str());
   OpenMeasChan();
   ScriptedMessageBoxes boxes;
-  Click(measChan_->Item(1));
+  ClickButton(measChan_->Item(1));
   ASSERT_EQ(boxes.count(), 1u);
   EXPECT_EQ(boxes.last().text, "Konfigurationsfile <" + lost +
                                    "> konnte nicht geschrieben werden - die Änderungen gelten nur bis zum Programmende!");

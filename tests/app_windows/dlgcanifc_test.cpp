@@ -11,6 +11,7 @@
 #include "grid/wxtext.h"
 #include "resources/tmpl_canifc.h"
 #include "sim_controller.h"
+#include "dialog_driving.h"
 
 namespace {
 
@@ -35,10 +36,7 @@ class CanDialog : public SimulatedModule {
     dlg_->Show();
     return dlg_;
   }
-  void Click(int id) {
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    dlg_->Item(id)->GetEventHandler()->ProcessEvent(click);
-  }
+  void Click(int id) { ClickButton(dlg_->Item(id)); }
   DlgCanIfc* dlg_ = nullptr;
 };
 

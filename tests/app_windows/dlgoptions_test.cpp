@@ -8,6 +8,7 @@
 #include "resources/tmpl_options.h"
 #include "settings/proginifile.h"
 #include "support/temp_dir.h"
+#include "dialog_driving.h"
 
 namespace {
 
@@ -31,10 +32,7 @@ class OptionsDialog : public ::testing::Test {
     dlg_->Initialize();
     dlg_->Show();
   }
-  void Click(int id) {
-    wxCommandEvent click(wxEVT_BUTTON, WxIdOf(id));
-    dlg_->Item(id)->GetEventHandler()->ProcessEvent(click);
-  }
+  void Click(int id) { ClickButton(dlg_->Item(id)); }
   std::string Paths() const {
     std::string out;
     for (int id : {IDC_OPT_USERDIR, IDC_OPT_OPTIONSFILE, IDC_OPT_REPORTFILE, IDC_OPT_USERLIST, IDC_OPT_CONFIG}) {

@@ -13,6 +13,7 @@
 #include "settings/proginifile.h"
 #include "sim_controller.h"
 #include "support/scripted_msgbox.h"
+#include "dialog_driving.h"
 
 namespace {
 
@@ -57,10 +58,7 @@ class SetupDialog : public SimulatedModule {
     if (dlg_ != nullptr) dlg_->Destroy();
     dlg_ = nullptr;
   }
-  void Click(int id) {
-    wxCommandEvent click(wxEVT_BUTTON, WxIdOf(id));
-    dlg_->Item(id)->GetEventHandler()->ProcessEvent(click);
-  }
+  void Click(int id) { ClickButton(dlg_->Item(id)); }
   void Type(const char* interval, const char* autosave, const char* averages, const char* errorValue) {
     dlg_->SetItemText(IDC_SETMEAS_INTERVAL, interval);
     dlg_->SetItemText(IDC_SETMEAS_AUTOSAVE, autosave);

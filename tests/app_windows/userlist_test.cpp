@@ -26,6 +26,7 @@
 #include "settings/user.h"
 #include "support/scripted_msgbox.h"
 #include "support/temp_dir.h"
+#include "dialog_driving.h"
 
 namespace {
 
@@ -117,11 +118,7 @@ class UserListTest : public ::testing::Test {
     grid().BeginCellEdit();
     return dynamic_cast<wxTextCtrl*>(grid().GetEditWindow());
   }
-  void Click(int id) {
-    wxCommandEvent click(wxEVT_BUTTON, WxIdOf(id));
-    click.SetEventObject(dlg_->Item(id));
-    dlg_->Item(id)->GetEventHandler()->ProcessEvent(click);
-  }
+  void Click(int id) { ClickButton(dlg_->Item(id)); }
   // A channel running for the user of that short name.
   void StartChannelFor(const char* shortName) {
     g_UserList.SetActiveUser(shortName);

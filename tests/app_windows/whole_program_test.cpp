@@ -19,40 +19,13 @@
 #include "app/griduserlist.h"
 #include "grid/wxtext.h"
 #include "measure/qorn_datafile.h"
+#include "dialog_driving.h"
 #include "program_fixture.h"
 #include "resources/tmpl_mainform.h"
 
 namespace {
 
 const wxColour kGreen(0, 255, 0);
-
-// One step inside a dialog that the program runs modally.
-template <class Dlg>
-class Drive : public wxExpectModalBase<Dlg, Drive<Dlg>> {
- public:
-  explicit Drive(std::function<int(Dlg*)> step) : step_(std::move(step)) {}
-
- protected:
-  int OnInvoked(Dlg* dlg) const override { return step_(dlg); }
-
- private:
-  std::function<int(Dlg*)> step_;
-};
-
-void Click(wxWindow* button) {
-  ASSERT_NE(button, nullptr);
-  wxCommandEvent click(wxEVT_BUTTON, button->GetId());
-  click.SetEventObject(button);
-  button->GetEventHandler()->ProcessEvent(click);
-}
-
-int ColumnOf(const CGridColInfo& cols, int id) {
-  for (int pos = 0; pos < cols.GetVisibleCount(); ++pos) {
-    if (cols.GetIdAtPos(pos) == id) return pos;
-  }
-  ADD_FAILURE() << "no column " << id;
-  return 0;
-}
 
 // Types into a cell of a table and leaves the editor with Enter.
 void Type(CUGCtrl& grid, int col, int row, const std::string& text) {
@@ -89,10 +62,10 @@ class WholeProgram : public ProgramTest {
   // dialog that START / STOP opens, then OK.
   void ToggleBothChannels() {
     int result = 0;
-    wxTEST_DIALOG(Click(View()->Item(IDC_START_STOP)), Drive<CDlgStartStop>([&](CDlgStartStop* dlg) {
+    wxTEST_DIALOG(ClickButton(View()->Item(IDC_START_STOP)), Drive<CDlgStartStop>([&](CDlgStartStop* dlg) {
                     const int action = ColumnOf(g_ProgIniFile.m_colsStart, CHANCOL_ACTION);
                     for (int row : {0, 1}) EXPECT_TRUE(dlg->GetGrid()->ToggleCheckBox(action, row)) << row;
-                    Click(dlg->Item(1));
+                    ClickButton(dlg->Item(1));
                     return result = dlg->GetReturnCode();
                   }));
     EXPECT_EQ(result, kIdOk);
@@ -111,7 +84,7 @@ TEST_F(WholeProgram, AddUserMeasureTwoChannelsStopAndClose) {
   // ">>": the user list; a new user becomes Anna with her own folder and
   // file names after the channel.
   wxTEST_DIALOG(
-      Click(View()->Item(IDC_USER_LIST)),
+      ClickButton(View()->Item(IDC_USER_LIST)),
       Drive<CDlgUserList>([&](CDlgUserList* dlg) {
         CGridUserList& grid = *dlg->GetGrid();
         grid.SetMenuPresenter([](const CUGMenu&, const wxPoint&) -> UINT { return ID_GRID_USER_ADD; });
@@ -122,12 +95,12 @@ TEST_F(WholeProgram, AddUserMeasureTwoChannelsStopAndClose) {
         Type(grid, ColumnOf(cols, USERCOL_FULL_NAME), 1, "Anna Alt");
         Type(grid, ColumnOf(cols, USERCOL_DATA_NAME), 1, "&CH.dat");
         grid.OnCellDoubleClick(ColumnOf(cols, USERCOL_DATA_DIR), 1, wxRect(), wxPoint(), FALSE);
-        Click(dlg->Item(1));
+        ClickButton(dlg->Item(1));
         return dlg->GetReturnCode();
       }),
       Drive<CPathDialogSub>([&](CPathDialogSub* sub) {
         sub->GetEdit()->SetValue(ToWx(annaDir));
-        Click(sub->Item(1));
+        ClickButton(sub->Item(1));
         return sub->GetReturnCode();
       }));
   ASSERT_EQ(g_UserList.GetCount(), 2);

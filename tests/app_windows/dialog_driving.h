@@ -1,0 +1,44 @@
+#pragma once
+// Driving the program's dialogs from a test: button clicks as the user
+// makes them, steps inside a dialog that the code under test runs modally,
+// and where a table shows a column.
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/testing.h>
+
+#include <functional>
+#include <utility>
+
+#include "settings/gridtools.h"
+
+// A click on a button: its handlers run as for the user's click.
+inline void ClickButton(wxWindow* button) {
+  ASSERT_NE(button, nullptr);
+  wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+  click.SetEventObject(button);
+  button->GetEventHandler()->ProcessEvent(click);
+}
+
+// One step inside a dialog that the program runs modally (wxTEST_DIALOG).
+template <class Dlg>
+class Drive : public wxExpectModalBase<Dlg, Drive<Dlg>> {
+ public:
+  explicit Drive(std::function<int(Dlg*)> step) : step_(std::move(step)) {}
+
+ protected:
+  int OnInvoked(Dlg* dlg) const override { return step_(dlg); }
+
+ private:
+  std::function<int(Dlg*)> step_;
+};
+
+// The grid column that shows the data id; a test failure when none does.
+inline int ColumnOf(const CGridColInfo& cols, int id) {
+  const int index = cols.FindById(id);
+  if (index <= 0) {
+    ADD_FAILURE() << "no column " << id;
+    return 0;
+  }
+  return cols.GetPos(index - 1);
+}
