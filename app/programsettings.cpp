@@ -7,14 +7,18 @@
 #include "platform/ini.h"
 #include "settings/user.h"
 
-std::string ProgramSettingsPath() {
+std::string ProgramFilePath(const std::string& name) {
   char exe[PATH_MAX];
   const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return "kelvix.ini";
+  if (n <= 0) return name;
   std::string path(exe, static_cast<size_t>(n));
   path.erase(path.find_last_of('/') + 1);
-  return path + "kelvix.ini";
+  return path + name;
 }
+
+std::string ProgramSettingsPath() { return ProgramFilePath("kelvix.ini"); }
+
+std::string ConfigTemplatePath() { return ProgramFilePath("kelvix_vorlage.stp"); }
 
 ProgramSettings LoadProgramSettings(const std::string& path) {
   ProgramSettings settings;

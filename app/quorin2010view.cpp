@@ -13,9 +13,10 @@
 #include "app/appstart.h"
 #include "app/gridresultchan.h"
 #include "app/mainfrm.h"
-#include "app/settingsstore.h"
+#include "app/programsettings.h"
 #include "app/shelldialogs.h"
 #include "app/shellrules.h"
+#include "app/userdirectory.h"
 #include "grid/wxtext.h"
 #include "measure/qorn_meas.h"
 #include "platform/clock.h"
@@ -319,10 +320,11 @@ void CQuorin2010View::OnUserDirectory() {
   std::string chosen;
   if (Dialogs().chooseFolder(shelltext::kUserDirCaption, g_ProgIniFile.GetBaseName(), start, &chosen) != 1) return;
   if (!FileExists(chosen.c_str())) return;
-  g_ProgIniFile.SetUserPath(chosen.c_str());
-  g_ProgIniFile.BuildFileNames();
-  g_ProgIniFile.CheckFile(g_ProgIniFile.GetOptionsFile());
-  WriteProfileString("Settings", "UserPath", g_ProgIniFile.GetUserPath());
+  // Only the first directory of a run completes what its start could not set up.
+  const StartGaps gaps = m_bStartGapsClosed ? StartGaps{} : CurrentStartGaps();
+  m_bStartGapsClosed = true;
+  ApplyUserDirectory(chosen, gaps, ConfigTemplatePath());
+  RefreshUserCombo();
 }
 
 void CQuorin2010View::OnConfigFile() {

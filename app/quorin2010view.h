@@ -115,4 +115,5 @@ class CQuorin2010View : public wxPanel {
   std::vector<std::string> m_userEntries;  // the entries of the active-user box
   int m_shownConnection = -1;              // colour state last applied, -1 none yet
   int m_shownMeasurement = -1;
+  bool m_bStartGapsClosed = false;  // a user directory was chosen in this run
 };

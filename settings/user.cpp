@@ -313,6 +313,10 @@ CUserItem* CUserList::GetActiveUserItem() const {
 
 LPCSTR CUserList::GetNoUserText() { return kNoUser; }
 
+LPCSTR CUserList::GetAdminPassword() const {
+  return m_nFileState == kNoFileRead ? m_szDefaultPassword : m_szAdminPassword;
+}
+
 void CUserList::SetDefaultPassword(LPCSTR password) {
   CopyField(m_szDefaultPassword, static_cast<int>(kPasswordReadSize), password);
 }
@@ -330,6 +334,7 @@ int CUserList::FillComboBox(std::vector<std::string>* entries) const {
 void CUserList::ClearHeader() {
   std::memset(m_szActiveUser, 0, sizeof(m_szActiveUser));
   std::memset(m_szAdminPassword, 0, sizeof(m_szAdminPassword));
+  m_nFileState = kNoFileRead;
   m_bActiveUser = 0;
   m_nSavedCount = 0;
   m_wSavedCrc = 0;
@@ -347,11 +352,14 @@ int CUserList::Load(LPCSTR file) {
   if (loaded != CIniDocument::kLoaded) {
     m_strMsg = FileText(file, doc.GetFailureText());
     Add(m_strMsg.c_str(), kIdUserFile);
-    return loaded == CIniDocument::kMissing ? REPORT(-2, "") : REPORT(-4, m_strMsg.c_str());
+    if (loaded == CIniDocument::kMissing) return REPORT(-2, "");
+    if (m_nFileState == kNoFileRead) m_nFileState = kFileUnreadable;
+    return REPORT(-4, m_strMsg.c_str());
   }
 
   RemoveAll();
   ClearHeader();
+  m_nFileState = kFileRead;
 
   char buf[CUserItem::kDataDirSize];
   doc.GetString(kSectionAdmin, kKeyPassword, m_szDefaultPassword, buf, kPasswordReadSize);

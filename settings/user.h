@@ -126,21 +126,30 @@ class CUserList : public CErrorString {
   CUserItem* GetActiveUserItem() const;
   static LPCSTR GetNoUserText();
 
-  LPCSTR GetAdminPassword() const { return m_szAdminPassword; }
+  // The password read from the user list file. Until a file has been read
+  // (no file name, no file) the default password, as for a file that holds
+  // none, so that a new installation can be set up by its administrator;
+  // after a file that exists but could not be read, the empty password
+  // (nobody gets past a set password by making its file unreadable).
+  LPCSTR GetAdminPassword() const;
   // The password that a load takes when the file holds none (the program's
   // setting); cut to 18 characters. Empty until set.
   void SetDefaultPassword(LPCSTR password);
+  // True once a user list file has been read (since the last ClearHeader).
+  BOOL HasReadFile() const { return m_nFileState == kFileRead; }
 
   // The entries of the active-user box: "--", then every non-empty short name
   // in list order. A null list does nothing. Returns 0.
   int FillComboBox(std::vector<std::string>* entries) const;
 
+  // Also forgets whether a file was read.
   void ClearHeader();
 
   // Reads the user list file, once: 0; -1 no file name, -2 no such file, -3
   // no user read, -4 the file cannot be read (a folder, a pipe, no
-  // permission). The failure text is collected; on -1, -2 and -4 nothing
-  // changes.
+  // permission). The failure text is collected; on -1, -2 and -4 the list
+  // and the stored password stay (-4 before any read ends the default
+  // password, see GetAdminPassword).
   int Load(LPCSTR file);
   // Writes USER-1 ... USER-n and removes higher USER-n sections; every other
   // section stays byte for byte. The file is replaced whole in one step, so
@@ -163,6 +172,8 @@ class CUserList : public CErrorString {
   char m_szActiveUser[CUserItem::kShortNameSize];
   char m_szAdminPassword[kPasswordSize];
   char m_szDefaultPassword[kPasswordSize];
+  enum : BYTE { kNoFileRead, kFileRead, kFileUnreadable };
+  BYTE m_nFileState;
   BYTE m_bActiveUser;
   int m_nSavedCount;
   WORD m_wSavedCrc;

@@ -46,11 +46,16 @@ bool CPathDialogSub::OnInitDialog() {
   EnableItem(1, false);
   const wxString initial = d.m_bHasInitialFolder ? ToWx(d.m_strInitialFolder) : wxGetCwd();
   m_tree->SetPath(initial);
+  // Selecting the item that the tree already has selected (its root, "/")
+  // sends no change: the field is filled from the selection here.
+  ShowSelectedFolder();
   GetEdit()->SetFocus();
   return true;
 }
 
-void CPathDialogSub::OnSelChanged(wxTreeEvent&) {
+void CPathDialogSub::OnSelChanged(wxTreeEvent&) { ShowSelectedFolder(); }
+
+void CPathDialogSub::ShowSelectedFolder() {
   wxString path = m_tree->GetPath();
   const bool usable = !path.empty() && path[0] == '/';
   if (!usable) path.clear();

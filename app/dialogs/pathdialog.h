@@ -29,6 +29,8 @@ class CPathDialogSub : public CTemplateDialog {
  private:
   void OnEditChange(wxCommandEvent& event);
   void OnSelChanged(wxTreeEvent& event);
+  // The selected folder's path into the edit field; OK for a folder path only.
+  void ShowSelectedFolder();
 
   CPathDialog* m_pPathDialog;
   wxGenericDirCtrl* m_tree = nullptr;

@@ -63,6 +63,26 @@ TEST(PathDialog, EditFollowsTheTreeAndOkNeedsText) {
   EXPECT_TRUE(OkEnabled(sub));
 }
 
+// Whatever folder the chooser starts on, the root included, is selected with
+// its path in the edit field, and OK takes it.
+TEST(PathDialog, InitialFolderIsInTheEditFieldWithOkEnabled) {
+  TempDir tmp;
+  for (const std::string& start : {std::string("/"), tmp.path()}) {
+    SCOPED_TRACE(start);
+    CPathDialog dlg(nullptr, "", start.c_str());
+    CPathDialogSub* sub = dlg.CreateSub();
+    sub->Initialize();
+    sub->Show();
+    wxYield();
+    EXPECT_EQ(sub->GetEdit()->GetValue(), wxString(start));
+    EXPECT_EQ(dlg.GetPath(), start);
+    EXPECT_TRUE(OkEnabled(sub));
+    sub->SetReturnCode(0);
+    PressOk(sub);
+    EXPECT_EQ(sub->GetReturnCode(), kIdOk);
+  }
+}
+
 TEST(PathDialog, TypedFolderIsCheckedAndCreatedBeforeClosing) {
   TempDir tmp;
   const std::string target = tmp.file("eins/zwei/drei");

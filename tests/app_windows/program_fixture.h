@@ -75,6 +75,7 @@ class ProgramTest : public ::testing::Test {
     g_ProgIniFile.SetAdmin(FALSE);
     g_UserList.ClearActiveUser();
     g_UserList.RemoveAll();
+    g_UserList.ClearHeader();
     g_Measure.Exit();
     g_Measure.m_ChanList.DeleteAll();
     g_Measure.m_CmdSeq.Reset();

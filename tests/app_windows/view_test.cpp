@@ -191,12 +191,15 @@ TEST_F(ProgramTest, AdminSwitchAsksForThePassword) {
   }
 }
 
+// In a run that was set up at start only the paths follow the new folder:
+// nothing is read from it or put into it.
 TEST_F(ProgramTest, UserDirectoryGoesToTheSettingsStore) {
   PrepareUserDir(2);
   ASSERT_NE(Start(), nullptr);
   g_ProgIniFile.SetAdmin(TRUE);
   const std::string other = dir_.file("anders \xFC");
   std::filesystem::create_directories(other);
+  ASSERT_TRUE(WriteFileBytes(other + "/KELVIX.USR", "[USER-1]\r\nShortName=Fremd\r\n"));
   std::string startFolder;
   Dialogs().chooseFolder = [&](const std::string& caption, const std::string& title, const std::string& start,
                                std::string* chosen) {
@@ -213,13 +216,51 @@ TEST_F(ProgramTest, UserDirectoryGoesToTheSettingsStore) {
   EXPECT_EQ(GetProfileString("Settings", "UserPath", ""), other);
   // The report lines still go to the report file named at start.
   EXPECT_EQ(g_LogFile.GetFileName(), UserFile("KELVIX.LOG"));
+  ASSERT_EQ(g_UserList.GetCount(), 1);
+  EXPECT_STREQ(g_UserList.GetShortNameAt(1), "Demo");
+  EXPECT_EQ(g_Measure.m_ChanList.GetCount(), 2);
+  EXPECT_FALSE(std::filesystem::exists(other + "/KELVIX.STP"));
+  EXPECT_EQ(boxes_.count(), 0u) << boxes_.last().text;
 
   // A folder that is gone by then changes nothing.
-  std::filesystem::remove(other);
+  std::filesystem::remove_all(other);
   g_ProgIniFile.SetUserPath(UserDir().c_str());
   View()->OnUserDirectory();
   EXPECT_STREQ(g_ProgIniFile.GetUserPath(), UserDir().c_str());
   EXPECT_EQ(GetProfileString("Settings", "UserPath", ""), other);
+}
+
+// A run without a user directory is set up by the first folder chosen, and
+// only by that one.
+TEST_F(ProgramTest, OnlyTheFirstUserDirectoryOfANewInstallationSetsItUp) {
+  ASSERT_NE(Start(), nullptr);
+  g_ProgIniFile.SetAdmin(TRUE);
+  const std::string first = dir_.file("erste");
+  const std::string second = dir_.file("zweite");
+  for (const std::string& folder : {first, second}) std::filesystem::create_directories(folder);
+  ASSERT_TRUE(WriteFileBytes(second + "/KELVIX.USR", "[USER-1]\r\nShortName=Fremd\r\n"));
+  std::string chosen;
+  Dialogs().chooseFolder = [&](const std::string&, const std::string&, const std::string&, std::string* out) {
+    *out = chosen;
+    return 1;
+  };
+  boxes_.Clear();
+
+  chosen = first;
+  View()->OnUserDirectory();
+  EXPECT_EQ(g_LogFile.GetFileName(), first + "/KELVIX.LOG");
+  EXPECT_TRUE(std::filesystem::exists(first + "/KELVIX.STP"));
+  EXPECT_EQ(g_Measure.m_ChanList.GetCount(), 6);
+  EXPECT_EQ(boxes_.count(), 0u) << boxes_.last().text;
+
+  chosen = second;
+  View()->OnUserDirectory();
+  EXPECT_EQ(GetProfileString("Settings", "UserPath", ""), second);
+  EXPECT_EQ(g_LogFile.GetFileName(), first + "/KELVIX.LOG");
+  EXPECT_EQ(g_UserList.GetCount(), 0);
+  EXPECT_FALSE(std::filesystem::exists(second + "/KELVIX.STP"));
+  EXPECT_EQ(g_Measure.m_ChanList.GetCount(), 6);
+  EXPECT_EQ(boxes_.count(), 0u) << boxes_.last().text;
 }
 
 TEST_F(ProgramTest, ReportFileDeleteAndErrorAcknowledgement) {

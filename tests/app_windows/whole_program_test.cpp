@@ -1,6 +1,7 @@
 // The whole program once through, with its own dialogs: start on the
 // simulated module, add a user, start two channels, watch the values
-// arrive in the window and in the data files, stop them and close.
+// arrive in the window and in the data files, stop them and close; and a
+// new installation set up from an empty settings store up to a measurement.
 
 #include <wx/choice.h>
 #include <wx/dirctrl.h>
@@ -12,16 +13,21 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/dlgsetpassw.h"
 #include "app/dialogs/dlgstartstop.h"
 #include "app/dialogs/dlguserlist.h"
 #include "app/dialogs/pathdialog.h"
 #include "app/gridresultchan.h"
 #include "app/griduserlist.h"
+#include "app/programsettings.h"
+#include "app/shellrules.h"
 #include "grid/wxtext.h"
 #include "measure/qorn_datafile.h"
 #include "dialog_driving.h"
 #include "program_fixture.h"
+#include "resources/menu_mainframe.h"
 #include "resources/tmpl_mainform.h"
+#include "resources/tmpl_setpassw.h"
 
 namespace {
 
@@ -58,6 +64,26 @@ DataFileState ReadDataFile(const std::string& path) {
 
 class WholeProgram : public ProgramTest {
  protected:
+  // A menu command as the menu bar sends it.
+  void Menu(int id) {
+    wxCommandEvent command(wxEVT_MENU, WxCommandId(id));
+    command.SetEventObject(frame_);
+    frame_->ProcessWindowEvent(command);
+  }
+  // The user's choice of an entry of the active-user box.
+  void ChooseActiveUser(const char* name) {
+    auto* box = dynamic_cast<wxChoice*>(View()->Item(IDC_ACTIVE_USER));
+    ASSERT_NE(box, nullptr);
+    const int entry = box->FindString(name);
+    ASSERT_NE(entry, wxNOT_FOUND) << name;
+    box->SetSelection(entry);
+    wxCommandEvent chosen(wxEVT_CHOICE, box->GetId());
+    chosen.SetEventObject(box);
+    chosen.SetInt(entry);
+    box->GetEventHandler()->ProcessEvent(chosen);
+    EXPECT_STREQ(g_UserList.GetActiveUserName(), name);
+  }
+
   // Ticks "Aktion" of the channels in rows 0 and 1 of the start/stop
   // dialog that START / STOP opens, then OK.
   void ToggleBothChannels() {
@@ -107,16 +133,7 @@ TEST_F(WholeProgram, AddUserMeasureTwoChannelsStopAndClose) {
   EXPECT_STREQ(g_UserList.GetUser(2)->GetDataDir(), annaDir.c_str());
 
   // Anna in the active-user box; START / STOP opens for her.
-  auto* box = dynamic_cast<wxChoice*>(View()->Item(IDC_ACTIVE_USER));
-  ASSERT_NE(box, nullptr);
-  const int anna = box->FindString("Anna");
-  ASSERT_NE(anna, wxNOT_FOUND);
-  box->SetSelection(anna);
-  wxCommandEvent chosen(wxEVT_CHOICE, box->GetId());
-  chosen.SetEventObject(box);
-  chosen.SetInt(anna);
-  box->GetEventHandler()->ProcessEvent(chosen);
-  EXPECT_STREQ(g_UserList.GetActiveUserName(), "Anna");
+  ChooseActiveUser("Anna");
   ASSERT_TRUE(View()->Item(IDC_START_STOP)->IsEnabled());
 
   ToggleBothChannels();
@@ -180,6 +197,91 @@ TEST_F(WholeProgram, AddUserMeasureTwoChannelsStopAndClose) {
     EXPECT_NE(opt.find(section), std::string::npos) << section;
   }
   EXPECT_NE(ReadFileBytes(UserFile("KELVIX.LOG")).find("Programm Stop durch User: Anna"), std::string::npos);
+}
+
+// A new installation: no settings store, no user directory. The
+// administrator logs in with the shipped default password, chooses a new
+// user directory, which gets its configuration from the template, adds the
+// first user, and she measures.
+TEST_F(WholeProgram, NewInstallationIsSetUpThroughItsOwnDialogs) {
+  ResetShellDialogs();
+  const ProgramSettings settings = LoadProgramSettings(ProgramSettingsPath());
+  ASSERT_FALSE(settings.defaultAdminPassword.empty());
+  ApplyProgramSettings(settings);
+  const std::string home = dir_.file("kelvix daten");
+  const std::string evaDir = home + "/Eva";
+  canSimModuleSetDrift(0, 0);
+  ASSERT_NE(Start(), nullptr);
+  ASSERT_EQ(boxes_.count(), 1u);
+  EXPECT_EQ(boxes_.last().text.rfind("Fehler Open: ", 0), 0u) << boxes_.last().text;
+  EXPECT_EQ(GetProfileString("Settings", "UserPath", ""), "");
+
+  // "Einstellungen / Administrator Passwort eingeben".
+  wxTEST_DIALOG(Menu(ID_ADMIN_PASSWORD), Drive<CDlgSetPassw>([&](CDlgSetPassw* dlg) {
+                  dlg->SetItemText(IDC_PASSWORD, settings.defaultAdminPassword);
+                  ClickButton(dlg->Item(1));
+                  return dlg->GetReturnCode();
+                }));
+  EXPECT_EQ(boxes_.last().text, shelltext::kLoginOk);
+  ASSERT_EQ(g_ProgIniFile.IsAdmin(), 1);
+
+  // "Benutzer Verzeichnis auswählen": the chooser starts on the root; a new
+  // folder is typed and created.
+  boxes_.Clear();
+  boxes_.Push(IDYES);
+  wxTEST_DIALOG(Menu(ID_USER_DIRECTORY), Drive<CPathDialogSub>([&](CPathDialogSub* sub) {
+                  EXPECT_EQ(sub->GetEdit()->GetValue(), wxString("/"));
+                  EXPECT_TRUE(sub->Item(1)->IsEnabled());
+                  sub->GetEdit()->SetValue(ToWx(home));
+                  ClickButton(sub->Item(1));
+                  return sub->GetReturnCode();
+                }));
+  ASSERT_EQ(boxes_.count(), 1u) << boxes_.last().text;  // only the question to create it
+  EXPECT_EQ(GetProfileString("Settings", "UserPath", ""), home);
+  EXPECT_EQ(ReadFileBytes(home + "/KELVIX.STP"), ReadFileBytes(ConfigTemplatePath()));
+  ASSERT_TRUE(TickUntil([] { return g_Measure.m_bConnectionOk != 0 && g_Measure.GetParamState() == 0; }));
+  ASSERT_NE(View()->GetResultTable(), nullptr);
+  EXPECT_EQ(View()->GetResultTable()->GetRowCount(), 6);
+
+  // ">>": the first user, Eva, with a new data folder.
+  boxes_.Push(IDYES);
+  wxTEST_DIALOG(
+      ClickButton(View()->Item(IDC_USER_LIST)),
+      Drive<CDlgUserList>([&](CDlgUserList* dlg) {
+        CGridUserList& grid = *dlg->GetGrid();
+        EXPECT_EQ(grid.GetRowCount(), 0);
+        // The menu of the empty table's blank area.
+        grid.SetMenuPresenter([](const CUGMenu&, const wxPoint&) -> UINT { return ID_GRID_USER_ADD; });
+        grid.ShowContextMenu(-1, -1, wxPoint(5, 5));
+        EXPECT_EQ(grid.GetRowCount(), 1);
+        const CGridColInfo& cols = g_ProgIniFile.m_colsUser;
+        Type(grid, ColumnOf(cols, USERCOL_SHORT_NAME), 0, "Eva");
+        Type(grid, ColumnOf(cols, USERCOL_DATA_NAME), 0, "&CH.dat");
+        grid.OnCellDoubleClick(ColumnOf(cols, USERCOL_DATA_DIR), 0, wxRect(), wxPoint(), FALSE);
+        ClickButton(dlg->Item(1));
+        return dlg->GetReturnCode();
+      }),
+      Drive<CPathDialogSub>([&](CPathDialogSub* sub) {
+        sub->GetEdit()->SetValue(ToWx(evaDir));
+        ClickButton(sub->Item(1));
+        return sub->GetReturnCode();
+      }));
+  ASSERT_EQ(g_UserList.GetCount(), 1);
+  ChooseActiveUser("Eva");
+  ASSERT_TRUE(View()->Item(IDC_START_STOP)->IsEnabled());
+
+  ToggleBothChannels();
+  ASSERT_EQ(g_Measure.m_ChanList.CountRunning(), 2);
+  ASSERT_TRUE(TickUntil([] { return g_Measure.m_ChanList.GetAt(1)->GetCountSinceStart() > 2; }));
+  const DataFileState data = ReadDataFile(evaDir + "/Kanal 1.dat");
+  EXPECT_GT(data.records, 0);
+  EXPECT_EQ(data.user, "Eva");
+  EXPECT_NEAR(data.last, 21.0, 0.05);
+
+  const std::string users = ReadFileBytes(home + "/KELVIX.USR");
+  EXPECT_NE(users.find("[USER-1]\r\nShortName=Eva\r\n"), std::string::npos) << users;
+  EXPECT_NE(ReadFileBytes(home + "/KELVIX.LOG").find("Programm Start - KELVIX"), std::string::npos);
+  EXPECT_EQ(boxes_.count(), 2u) << boxes_.last().text;
 }
 
 }  // namespace

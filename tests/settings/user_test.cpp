@@ -137,6 +137,68 @@ TEST_F(UserListTest, PasswordSources) {
   }
 }
 
+// Until a user list file is read, the default password lets the
+// administrator in, as a file without a password does; a file that is there
+// but cannot be read lets nobody in.
+TEST_F(UserListTest, PasswordWhileNoFileIsRead) {
+  enum Source { kNone, kEmptyName, kMissing, kUnreadable, kWithoutKey, kWithKey };
+  const struct {
+    const char* name;
+    Source source;
+    int loaded;
+    const char* expected;
+  } cases[] = {
+      {"never loaded", kNone, 0, "Qelum"},
+      {"no file name", kEmptyName, -1, "Qelum"},
+      {"no file", kMissing, -2, "Qelum"},
+      {"file without password key", kWithoutKey, 0, "Qelum"},
+      {"file with password key", kWithKey, 0, "Geheim"},
+      {"file that cannot be read", kUnreadable, -4, ""},
+  };
+  const std::string folder = dir_.file("ordner.USR");
+  std::filesystem::create_directory(folder);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CUserList list;
+    list.SetDefaultPassword("Qelum");
+    int loaded = 0;
+    switch (c.source) {
+      case kNone:
+        break;
+      case kEmptyName:
+        loaded = list.Load("");
+        break;
+      case kMissing:
+        loaded = list.Load(dir_.file("fehlt.USR").c_str());
+        break;
+      case kUnreadable:
+        loaded = list.Load(folder.c_str());
+        break;
+      case kWithoutKey:
+        WriteUserFile("[USER-1]\r\nShortName=A\r\n");
+        loaded = list.Load(Path().c_str());
+        break;
+      case kWithKey:
+        WriteUserFile("[ADMIN]\r\nPassword=Geheim\r\n[USER-1]\r\nShortName=A\r\n");
+        loaded = list.Load(Path().c_str());
+        break;
+    }
+    EXPECT_EQ(loaded, c.loaded);
+    EXPECT_STREQ(list.GetAdminPassword(), c.expected);
+    EXPECT_EQ(list.HasReadFile(), c.loaded == 0 && c.source != kNone);
+  }
+
+  // A file read later than an unreadable one counts; a missing one after it does not bring the default back.
+  CUserList list;
+  list.SetDefaultPassword("Qelum");
+  EXPECT_EQ(list.Load(folder.c_str()), -4);
+  EXPECT_EQ(list.Load(dir_.file("fehlt.USR").c_str()), -2);
+  EXPECT_STREQ(list.GetAdminPassword(), "");
+  WriteUserFile("[USER-1]\r\nShortName=A\r\n");
+  EXPECT_EQ(list.Load(Path().c_str()), 0);
+  EXPECT_STREQ(list.GetAdminPassword(), "Qelum");
+}
+
 TEST_F(UserListTest, LoadFailuresCollectTheirTextAndKeepTheList) {
   CUserList list;
   list.SetDefaultPassword("Qelum");
