@@ -71,6 +71,15 @@ int FindUserEntry(const std::vector<std::string>& entries, LPCSTR name);
 // fixed columns), each from empty.
 void DefineColumnSets(CProgIniFile& ini);
 
+// Where a file chooser opens for the file at currentPath: its folder and
+// bare name. Without a path, or when its folder is gone, the first existing
+// of the fallback folders, and no name.
+struct ChooserStart {
+  std::string folder;
+  std::string name;
+};
+ChooserStart ChooserStartFor(const std::string& currentPath, const std::vector<std::string>& fallbackFolders);
+
 // A file chooser's filter in wx's form: the "|" pairs without the empty
 // pair that ends the framework's form.
 std::string WxFilterOf(const char* filter);

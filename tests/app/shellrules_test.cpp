@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "settings/proginifile.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -29,6 +31,33 @@ TEST(ShellRules, AdminSwitchAnywhereAfterTheFirstCharacter) {
   // The switch is never a document to open, although it looks like a path.
   EXPECT_EQ(DocumentArgument({"kelvix", "/ADMIN"}), "");
   EXPECT_EQ(DocumentArgument({"kelvix", "--sync", "/ADMIN", "/data/a.kvx"}), "/data/a.kvx");
+}
+
+// The configuration chooser opens in the folder of the file with its bare
+// name; otherwise in the first fallback folder that exists.
+TEST(ShellRules, ChooserStartsAtTheFileOrAFallbackFolder) {
+  TempDir dir;
+  const std::string user = dir.file("user");
+  ASSERT_TRUE(std::filesystem::create_directory(user));
+  struct Case {
+    std::string path;
+    std::vector<std::string> fallbacks;
+    std::string folder, name;
+  };
+  const Case cases[] = {
+      {user + "/KELVIX.STP", {dir.path()}, user, "KELVIX.STP"},
+      {"", {user, dir.path()}, user, ""},
+      {"", {"", dir.path()}, dir.path(), ""},
+      {dir.file("weg/KELVIX.STP"), {"", user}, user, ""},  // its folder is gone
+      {"KELVIX.STP", {user}, user, ""},
+      {"", {dir.file("weg")}, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const ChooserStart start = ChooserStartFor(c.path, c.fallbacks);
+    EXPECT_EQ(start.folder, c.folder);
+    EXPECT_EQ(start.name, c.name);
+  }
 }
 
 TEST(ShellRules, AccessLockAndStatusTexts) {
