@@ -22,6 +22,11 @@ std::string JoinCommandLine(const std::vector<std::string>& args) {
 
 namespace {
 
+bool IsFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool IsFolder(const std::string& path) {
   struct stat st {};
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -31,8 +36,10 @@ bool IsFolder(const std::string& path) {
 
 std::string DocumentArgument(const std::vector<std::string>& args) {
   for (std::size_t i = 1; i < args.size(); ++i) {
-    if (args[i].empty() || args[i][0] == '-' || args[i].find("/ADMIN") != std::string::npos) continue;
-    return args[i];
+    const std::string& a = args[i];
+    if (a.empty() || a[0] == '-' || a == "/ADMIN") continue;
+    if (a[0] == '/' && !IsFile(a)) continue;
+    return a;
   }
   return std::string();
 }

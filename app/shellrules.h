@@ -51,8 +51,9 @@ bool HasAdminSwitch(const std::string& commandLine);
 // The command line as one text: the program and its arguments, joined by blanks.
 std::string JoinCommandLine(const std::vector<std::string>& args);
 // The first argument after the program that names a document to open; "" for
-// none. Flags begin with "-"; the administrator switch is never a document,
-// although it looks like a path.
+// none. Flags begin with "-". An argument that begins with "/" is a switch
+// unless it names an existing file, as the framework's parser skips switches;
+// the administrator switch is never a document.
 std::string DocumentArgument(const std::vector<std::string>& args);
 
 // The access lock of the commands that change where the program keeps its

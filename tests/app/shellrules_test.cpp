@@ -28,9 +28,35 @@ TEST(ShellRules, AdminSwitchAnywhereAfterTheFirstCharacter) {
     SCOPED_TRACE(JoinCommandLine(c.args));
     EXPECT_EQ(HasAdminSwitch(JoinCommandLine(c.args)), c.admin);
   }
-  // The switch is never a document to open, although it looks like a path.
-  EXPECT_EQ(DocumentArgument({"kelvix", "/ADMIN"}), "");
-  EXPECT_EQ(DocumentArgument({"kelvix", "--sync", "/ADMIN", "/data/a.kvx"}), "/data/a.kvx");
+}
+
+// The framework's parser skips switches: an argument that begins with "/" is
+// a document only when it names an existing file, and "/ADMIN" never is.
+TEST(ShellRules, DocumentArgumentSkipsSwitches) {
+  TempDir dir;
+  const std::string doc = dir.file("messung.kvx");
+  ASSERT_TRUE(WriteFileBytes(doc, "x"));
+  struct Case {
+    std::vector<std::string> args;
+    std::string document;
+  };
+  const Case cases[] = {
+      {{"kelvix"}, ""},
+      {{"kelvix", "/ADMIN"}, ""},
+      {{"kelvix", "/admin"}, ""},
+      {{"kelvix", "/ADMINX"}, ""},
+      {{"kelvix", "/foo"}, ""},
+      {{"kelvix", "-x"}, ""},
+      {{"kelvix", ""}, ""},
+      {{"kelvix", dir.path()}, ""},  // a folder is no document
+      {{"kelvix", doc}, doc},
+      {{"kelvix", "--sync", "/admin", "/foo", doc}, doc},
+      {{"kelvix", "messung.kvx"}, "messung.kvx"},  // not a switch: opening it decides
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(JoinCommandLine(c.args));
+    EXPECT_EQ(DocumentArgument(c.args), c.document);
+  }
 }
 
 // The configuration chooser opens in the folder of the file with its bare

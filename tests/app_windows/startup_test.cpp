@@ -158,7 +158,8 @@ TEST_F(ProgramTest, CloseIsRefusedWhileMeasuringButNotAtLogOff) {
 }
 
 // A file named on the command line becomes the document's title; nothing is
-// read from it, but it must be there.
+// read from it, but it must be there. A missing one ends the start, unless
+// it begins with "/" and so is taken for a switch.
 TEST_F(ProgramTest, DocumentFromTheCommandLine) {
   const std::string doc = dir_.file("messung.kvx");
   ASSERT_TRUE(WriteFileBytes(doc, "x"));
@@ -168,9 +169,27 @@ TEST_F(ProgramTest, DocumentFromTheCommandLine) {
 
   ResetGlobals();
   boxes_.Clear();
-  EXPECT_EQ(Start({"/opt/kelvix/kelvix", dir_.file("fehlt.kvx")}), nullptr);
+  EXPECT_EQ(Start({"/opt/kelvix/kelvix", "kelvix-fehlt/fehlt.kvx"}), nullptr);
   EXPECT_EQ(boxes_.last().text, "Fehler beim \xD6" "ffnen des Dokuments.");
   EXPECT_TRUE(TopWindowGone());
+}
+
+// Switches that are no file are skipped, as the framework's parser skips
+// them; only "/ADMIN" asks for the password.
+TEST_F(ProgramTest, SwitchesOnTheCommandLineStartTheProgram) {
+  int logins = 0;
+  Dialogs().password = [&](wxWindow*) { return ++logins, kIdCancel; };
+  for (const char* sw : {"/admin", "/foo", "/ADMIN"}) {
+    SCOPED_TRACE(sw);
+    ResetGlobals();
+    boxes_.Clear();
+    ASSERT_NE(Start({"/opt/kelvix/kelvix", sw}), nullptr);
+    EXPECT_TRUE(frame_->IsShown());
+    EXPECT_EQ(frame_->GetTitle(), wxString(L"Unbenannt - KELVIX"));
+    for (const std::string& text : boxes_.texts()) EXPECT_NE(text, shelltext::kOpenDocFailed);
+    ASSERT_TRUE(CloseProgram(true));
+  }
+  EXPECT_EQ(logins, 1);
 }
 
 TEST_F(ProgramTest, FrameGreysTheDocumentCommands) {
