@@ -13,6 +13,13 @@ class CProgIniFile;
 // Texts of the shell's message boxes and status fields.
 namespace shelltext {
 inline constexpr const char* kAlreadyRunning = "QUORIN2010 läuft bereits !";
+inline constexpr const char* kLockRefused =
+    "Programm Start nicht möglich - die Sperre gegen einen zweiten Start kann nicht gesetzt werden: %s!";
+inline constexpr const char* kLockFileNotOpened = "Sperrdatei <%s> von Benutzer <%s> kann nicht geöffnet werden";
+inline constexpr const char* kLockFileNotLocked = "Sperrdatei <%s> von Benutzer <%s> kann nicht gesperrt werden";
+inline constexpr const char* kLockFileIsLink = "Sperrdatei <%s> ist ein symbolischer Link von Benutzer <%s>";
+inline constexpr const char* kLockFileNoFile = "Sperrdatei <%s> von Benutzer <%s> ist keine Datei";
+inline constexpr const char* kLockFileNotCreated = "Sperrdatei <%s> kann nicht angelegt werden";
 inline constexpr const char* kOptionsFileError =
     "Fehler bei Laden Programm INI File <%s> - Fehler: %s - Default Werte gesetzt!";
 inline constexpr const char* kStartLine = "\nProgramm Start - %s - %s - ";

@@ -2,6 +2,7 @@
 // report file and options message, a second instance, the close rule and
 // the desktop's log-off.
 
+#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -190,6 +191,28 @@ TEST_F(ProgramTest, SwitchesOnTheCommandLineStartTheProgram) {
     ASSERT_TRUE(CloseProgram(true));
   }
   EXPECT_EQ(logins, 1);
+}
+
+// A lock that cannot be taken would not keep a second start out either: the
+// program says so and touches nothing.
+TEST_F(ProgramTest, StartIsRefusedWhenTheLockCannotBeTaken) {
+  PrepareUserDir(2);
+  const std::string lock = dir_.file(CSingleInstanceGuard::LockFileName(kSingleInstanceName));
+  ASSERT_EQ(::symlink(UserFile("KELVIX.LOG").c_str(), lock.c_str()), 0);
+  const passwd* me = ::getpwuid(::geteuid());
+  ASSERT_NE(me, nullptr);
+
+  EXPECT_EQ(Start(), nullptr);
+  ASSERT_EQ(boxes_.count(), 1u);
+  EXPECT_EQ(boxes_.last().text,
+            "Programm Start nicht m\xF6glich - die Sperre gegen einen zweiten Start kann nicht gesetzt werden: "
+            "Sperrdatei <" + lock + "> ist ein symbolischer Link von Benutzer <" + me->pw_name + ">!");
+  EXPECT_EQ(boxes_.last().type, MB_OK | MB_ICONSTOP);
+  EXPECT_TRUE(TopWindowGone());
+  EXPECT_STREQ(g_ProgIniFile.GetUserPath(), "");  // the settings store was not read
+  EndProgram();
+  EXPECT_FALSE(std::filesystem::exists(UserFile("KELVIX.LOG")));
+  EXPECT_EQ(ReadFileBytes(UserFile("KELVIX.OPT")), "");
 }
 
 TEST_F(ProgramTest, FrameGreysTheDocumentCommands) {
