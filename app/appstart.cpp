@@ -27,6 +27,11 @@ CMainFrame* StartProgram(const CSingleInstanceGuard& guard, const std::vector<st
     AfxMessageBox(shelltext::kAlreadyRunning, MB_OK);
     return nullptr;
   }
+  // Without the lock a second start could not be refused either.
+  if (!guard.HoldsLock()) {
+    AfxMessageBox(guard.GetLockProblem().c_str(), MB_OK | MB_ICONSTOP);
+    return nullptr;
+  }
 
   const std::string userPath = GetProfileString("Settings", "UserPath", "");
   if (!userPath.empty()) g_ProgIniFile.SetUserPath(userPath.c_str());

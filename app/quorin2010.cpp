@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/appstart.h"
+#include "app/assertreport.h"
 #include "app/mainfrm.h"
 #include "app/programsettings.h"
 #include "app/singleinstance.h"
@@ -22,6 +23,7 @@ void OnSessionSignal(int) { wxGetApp().EndSession(); }
 }  // namespace
 
 bool CQuorin2010App::OnInit() {
+  InstallAssertionReport();
   SetAppName("KELVIX");
   SetVendorName("NOVTRA");
   // The desktop's language must not reach the numbers in files.

@@ -329,9 +329,12 @@ void CQuorin2010View::OnUserDirectory() {
 
 void CQuorin2010View::OnConfigFile() {
   if (!CheckAccess(1)) return;
+  // The chooser takes the folder and the bare name apart.
+  const ChooserStart start =
+      ChooserStartFor(g_ProgIniFile.GetConfigFile(), {g_ProgIniFile.GetUserPath(), FromWx(wxGetHomeDir())});
   std::string chosen;
-  if (Dialogs().chooseFile(nullptr, shelltext::kConfigFileTitle, shelltext::kConfigFileFilter, "ini", "/",
-                           g_ProgIniFile.GetConfigFile(), &chosen) == kIdOk) {
+  if (Dialogs().chooseFile(nullptr, shelltext::kConfigFileTitle, shelltext::kConfigFileFilter, "ini", start.folder,
+                           start.name, &chosen) == kIdOk) {
     g_ProgIniFile.SetConfigFile(chosen.c_str());
   }
 }

@@ -31,7 +31,9 @@ int ChooseFile(wxWindow* parent, const std::string& title, const std::string& fi
                    wxFD_OPEN);
   (void)defaultExt;  // an opened file keeps the name it has
   if (dlg.ShowModal() != wxID_OK) return kIdCancel;
-  if (chosen != nullptr) *chosen = FromWx(dlg.GetPath());
+  const std::string path = FromWx(dlg.GetPath());
+  if (path.empty()) return kIdCancel;
+  if (chosen != nullptr) *chosen = path;
   return kIdOk;
 }
 

@@ -1,5 +1,7 @@
 #include "app/shellrules.h"
 
+#include <sys/stat.h>
+
 #include "platform/cp1252.h"
 #include "settings/proginifile.h"
 #include "tools_source/strtools.h"
@@ -18,10 +20,26 @@ std::string JoinCommandLine(const std::vector<std::string>& args) {
   return line;
 }
 
+namespace {
+
+bool IsFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
 std::string DocumentArgument(const std::vector<std::string>& args) {
   for (std::size_t i = 1; i < args.size(); ++i) {
-    if (args[i].empty() || args[i][0] == '-' || args[i].find("/ADMIN") != std::string::npos) continue;
-    return args[i];
+    const std::string& a = args[i];
+    if (a.empty() || a[0] == '-' || a == "/ADMIN") continue;
+    if (a[0] == '/' && !IsFile(a)) continue;
+    return a;
   }
   return std::string();
 }
@@ -99,6 +117,26 @@ void DefineColumnSets(CProgIniFile& ini) {
           {13, "File", 150, FALSE},
           {14, "Verzeichnis", 180, TRUE}},
          {3, 15});
+}
+
+ChooserStart ChooserStartFor(const std::string& currentPath, const std::vector<std::string>& fallbackFolders) {
+  ChooserStart start;
+  const std::size_t slash = currentPath.find_last_of('/');
+  if (slash != std::string::npos && slash + 1 < currentPath.size()) {
+    const std::string folder = slash == 0 ? std::string("/") : currentPath.substr(0, slash);
+    if (IsFolder(folder)) {
+      start.folder = folder;
+      start.name = currentPath.substr(slash + 1);
+      return start;
+    }
+  }
+  for (const std::string& f : fallbackFolders) {
+    if (IsFolder(f)) {
+      start.folder = f;
+      break;
+    }
+  }
+  return start;
 }
 
 std::string WxFilterOf(const char* filter) {

@@ -13,6 +13,13 @@ class CProgIniFile;
 // Texts of the shell's message boxes and status fields.
 namespace shelltext {
 inline constexpr const char* kAlreadyRunning = "QUORIN2010 läuft bereits !";
+inline constexpr const char* kLockRefused =
+    "Programm Start nicht möglich - die Sperre gegen einen zweiten Start kann nicht gesetzt werden: %s!";
+inline constexpr const char* kLockFileNotOpened = "Sperrdatei <%s> von Benutzer <%s> kann nicht geöffnet werden";
+inline constexpr const char* kLockFileNotLocked = "Sperrdatei <%s> von Benutzer <%s> kann nicht gesperrt werden";
+inline constexpr const char* kLockFileIsLink = "Sperrdatei <%s> ist ein symbolischer Link von Benutzer <%s>";
+inline constexpr const char* kLockFileNoFile = "Sperrdatei <%s> von Benutzer <%s> ist keine Datei";
+inline constexpr const char* kLockFileNotCreated = "Sperrdatei <%s> kann nicht angelegt werden";
 inline constexpr const char* kOptionsFileError =
     "Fehler bei Laden Programm INI File <%s> - Fehler: %s - Default Werte gesetzt!";
 inline constexpr const char* kStartLine = "\nProgramm Start - %s - %s - ";
@@ -51,8 +58,9 @@ bool HasAdminSwitch(const std::string& commandLine);
 // The command line as one text: the program and its arguments, joined by blanks.
 std::string JoinCommandLine(const std::vector<std::string>& args);
 // The first argument after the program that names a document to open; "" for
-// none. Flags begin with "-"; the administrator switch is never a document,
-// although it looks like a path.
+// none. Flags begin with "-". An argument that begins with "/" is a switch
+// unless it names an existing file, as the framework's parser skips switches;
+// the administrator switch is never a document.
 std::string DocumentArgument(const std::vector<std::string>& args);
 
 // The access lock of the commands that change where the program keeps its
@@ -70,6 +78,15 @@ int FindUserEntry(const std::vector<std::string>& entries, LPCSTR name);
 // Defines the four column sets of the tables (names, row headings, columns,
 // fixed columns), each from empty.
 void DefineColumnSets(CProgIniFile& ini);
+
+// Where a file chooser opens for the file at currentPath: its folder and
+// bare name. Without a path, or when its folder is gone, the first existing
+// of the fallback folders, and no name.
+struct ChooserStart {
+  std::string folder;
+  std::string name;
+};
+ChooserStart ChooserStartFor(const std::string& currentPath, const std::vector<std::string>& fallbackFolders);
 
 // A file chooser's filter in wx's form: the "|" pairs without the empty
 // pair that ends the framework's form.

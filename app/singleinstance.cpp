@@ -1,23 +1,31 @@
 #include "app/singleinstance.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
+#include <vector>
+
+#include "app/shellrules.h"
+#include "tools_source/strtools.h"
 
 namespace {
 
 // Opens the lock file without creating it over another user's file: in a
 // shared folder with the sticky bit the system refuses to create over a
-// file that someone else owns, but opening it for reading is allowed.
+// file that someone else owns, but opening it for reading is allowed. A
+// symbolic link is never followed, and a pipe put there cannot hold the
+// start.
 int OpenLockFile(const std::string& path) {
+  constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
   for (int attempt = 0; attempt < 3; ++attempt) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    int fd = ::open(path.c_str(), kFlags);
     if (fd >= 0 || errno != ENOENT) return fd;
-    fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0444);
+    fd = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0444);
     if (fd >= 0) {
       // Readable for every user whatever the umask, so that their starts see the lock.
       ::fchmod(fd, 0444);
@@ -28,20 +36,61 @@ int OpenLockFile(const std::string& path) {
   return -1;
 }
 
+std::string UserName(uid_t uid) {
+  std::vector<char> buf(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(uid, &entry, buf.data(), buf.size(), &found) == 0 && found != nullptr) return found->pw_name;
+  return std::to_string(uid);
+}
+
 }  // namespace
 
 CSingleInstanceGuard::CSingleInstanceGuard(LPCSTR name, LPCSTR folder) {
   const std::string dir = folder != nullptr && *folder != '\0' ? folder : kSharedLockFolder;
-  m_fd = OpenLockFile(dir + "/" + LockFileName(name));
-  // A lock that cannot be taken at all counts as no other instance.
-  if (m_fd < 0) return;
+  m_strLockFile = dir + "/" + LockFileName(name);
+  m_fd = OpenLockFile(m_strLockFile);
+  if (m_fd < 0) {
+    Refuse(shelltext::kLockFileNotOpened);
+    return;
+  }
+  struct stat st {};
+  if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    Refuse(shelltext::kLockFileNoFile);
+    return;
+  }
   // The lock belongs to this open file and ends with the process, so a
   // program that crashed leaves no stale lock behind.
-  if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) m_dwLastError = ERROR_ALREADY_EXISTS;
+  if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) return;
+  if (errno == EWOULDBLOCK) {
+    m_dwLastError = ERROR_ALREADY_EXISTS;
+    return;
+  }
+  Refuse(shelltext::kLockFileNotLocked);
 }
 
 CSingleInstanceGuard::~CSingleInstanceGuard() {
   if (m_fd >= 0) ::close(m_fd);
+}
+
+// A lock file that someone else put there or made unreadable would let a
+// second instance run beside this one.
+void CSingleInstanceGuard::Refuse(const char* problem) {
+  m_dwLastError = ERROR_ACCESS_DENIED;
+  if (m_fd >= 0) ::close(m_fd);
+  m_fd = -1;
+  struct stat st {};
+  std::string detail;
+  if (::lstat(m_strLockFile.c_str(), &st) != 0) {
+    detail = StrFormat(shelltext::kLockFileNotCreated, m_strLockFile.c_str());
+  } else if (S_ISLNK(st.st_mode)) {
+    detail = StrFormat(shelltext::kLockFileIsLink, m_strLockFile.c_str(), UserName(st.st_uid).c_str());
+  } else if (!S_ISREG(st.st_mode)) {
+    detail = StrFormat(shelltext::kLockFileNoFile, m_strLockFile.c_str(), UserName(st.st_uid).c_str());
+  } else {
+    detail = StrFormat(problem, m_strLockFile.c_str(), UserName(st.st_uid).c_str());
+  }
+  m_strLockProblem = StrFormat(shelltext::kLockRefused, detail.c_str());
 }
 
 std::string CSingleInstanceGuard::LockFileName(LPCSTR name) {

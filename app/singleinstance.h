@@ -13,6 +13,8 @@ inline constexpr const char* kSingleInstanceName = "Global\\{719967F0-DCC6-49b5-
 inline constexpr const char* kSharedLockFolder = "/tmp";
 // The last-error code of a lock that existed before.
 inline constexpr DWORD ERROR_ALREADY_EXISTS = 183;
+// The last-error code of a lock that could not be taken.
+inline constexpr DWORD ERROR_ACCESS_DENIED = 5;
 
 class CSingleInstanceGuard {
  public:
@@ -24,6 +26,13 @@ class CSingleInstanceGuard {
 
   // TRUE exactly when another running instance held the lock.
   BOOL IsAnotherInstanceRunning() const { return m_dwLastError == ERROR_ALREADY_EXISTS ? TRUE : FALSE; }
+  // TRUE when this instance holds the lock. When neither this nor another
+  // instance holds it, nothing would stop a second start, so the program
+  // must not run.
+  BOOL HoldsLock() const { return m_dwLastError == 0 ? TRUE : FALSE; }
+  // Why the lock could not be taken, naming the lock file and its owner;
+  // empty while the lock is held or another instance holds it.
+  const std::string& GetLockProblem() const { return m_strLockProblem; }
 
   // The lock file's name made from the lock's name ("Global-719967F0-...").
   static std::string LockFileName(LPCSTR name);
@@ -31,7 +40,11 @@ class CSingleInstanceGuard {
   DWORD m_dwLastError = 0;
 
  private:
+  void Refuse(const char* problem);
+
   int m_fd = -1;  // the lock file, locked while this instance runs
+  std::string m_strLockFile;
+  std::string m_strLockProblem;
 };
 
 // The program's one guard, built before the application.

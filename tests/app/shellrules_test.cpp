@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "settings/proginifile.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -26,9 +28,62 @@ TEST(ShellRules, AdminSwitchAnywhereAfterTheFirstCharacter) {
     SCOPED_TRACE(JoinCommandLine(c.args));
     EXPECT_EQ(HasAdminSwitch(JoinCommandLine(c.args)), c.admin);
   }
-  // The switch is never a document to open, although it looks like a path.
-  EXPECT_EQ(DocumentArgument({"kelvix", "/ADMIN"}), "");
-  EXPECT_EQ(DocumentArgument({"kelvix", "--sync", "/ADMIN", "/data/a.kvx"}), "/data/a.kvx");
+}
+
+// The framework's parser skips switches: an argument that begins with "/" is
+// a document only when it names an existing file, and "/ADMIN" never is.
+TEST(ShellRules, DocumentArgumentSkipsSwitches) {
+  TempDir dir;
+  const std::string doc = dir.file("messung.kvx");
+  ASSERT_TRUE(WriteFileBytes(doc, "x"));
+  struct Case {
+    std::vector<std::string> args;
+    std::string document;
+  };
+  const Case cases[] = {
+      {{"kelvix"}, ""},
+      {{"kelvix", "/ADMIN"}, ""},
+      {{"kelvix", "/admin"}, ""},
+      {{"kelvix", "/ADMINX"}, ""},
+      {{"kelvix", "/foo"}, ""},
+      {{"kelvix", "-x"}, ""},
+      {{"kelvix", ""}, ""},
+      {{"kelvix", dir.path()}, ""},  // a folder is no document
+      {{"kelvix", doc}, doc},
+      {{"kelvix", "--sync", "/admin", "/foo", doc}, doc},
+      {{"kelvix", "messung.kvx"}, "messung.kvx"},  // not a switch: opening it decides
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(JoinCommandLine(c.args));
+    EXPECT_EQ(DocumentArgument(c.args), c.document);
+  }
+}
+
+// The configuration chooser opens in the folder of the file with its bare
+// name; otherwise in the first fallback folder that exists.
+TEST(ShellRules, ChooserStartsAtTheFileOrAFallbackFolder) {
+  TempDir dir;
+  const std::string user = dir.file("user");
+  ASSERT_TRUE(std::filesystem::create_directory(user));
+  struct Case {
+    std::string path;
+    std::vector<std::string> fallbacks;
+    std::string folder, name;
+  };
+  const Case cases[] = {
+      {user + "/KELVIX.STP", {dir.path()}, user, "KELVIX.STP"},
+      {"", {user, dir.path()}, user, ""},
+      {"", {"", dir.path()}, dir.path(), ""},
+      {dir.file("weg/KELVIX.STP"), {"", user}, user, ""},  // its folder is gone
+      {"KELVIX.STP", {user}, user, ""},
+      {"", {dir.file("weg")}, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const ChooserStart start = ChooserStartFor(c.path, c.fallbacks);
+    EXPECT_EQ(start.folder, c.folder);
+    EXPECT_EQ(start.name, c.name);
+  }
 }
 
 TEST(ShellRules, AccessLockAndStatusTexts) {

@@ -1,7 +1,11 @@
 #include "app/singleinstance.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -19,13 +23,28 @@ std::string SharedFolder(const TempDir& dir) {
   return shared;
 }
 
+std::string LockPath(const std::string& folder) {
+  return folder + "/" + CSingleInstanceGuard::LockFileName(kSingleInstanceName);
+}
+
 std::string StartAsOtherUser(const std::string& folder) {
   return RunInChild(
       [&] {
         CSingleInstanceGuard guard(kSingleInstanceName, folder.c_str());
-        return std::string(guard.IsAnotherInstanceRunning() ? "refused" : "started");
+        if (guard.IsAnotherInstanceRunning()) return std::string("refused");
+        return guard.HoldsLock() ? std::string("started") : guard.GetLockProblem();
       },
       true);
+}
+
+std::string UserName(uid_t uid) {
+  const passwd* pw = ::getpwuid(uid);
+  return pw != nullptr ? pw->pw_name : std::to_string(uid);
+}
+
+std::string Refusal(const std::string& detail) {
+  return "Programm Start nicht m\xF6glich - die Sperre gegen einen zweiten Start kann nicht gesetzt werden: " + detail +
+         "!";
 }
 
 TEST(SingleInstance, AnotherUsersStartIsRefusedWhileTheProgramRuns) {
@@ -34,6 +53,7 @@ TEST(SingleInstance, AnotherUsersStartIsRefusedWhileTheProgramRuns) {
   {
     CSingleInstanceGuard running(kSingleInstanceName, shared.c_str());
     ASSERT_FALSE(running.IsAnotherInstanceRunning());
+    ASSERT_TRUE(running.HoldsLock());
     EXPECT_EQ(StartAsOtherUser(shared), "refused");
   }
   // Ended: the lock file stays, the lock does not.
@@ -46,8 +66,53 @@ TEST(SingleInstance, LockFileLeftByAnotherUserDoesNotBlock) {
   ASSERT_EQ(StartAsOtherUser(shared), "started");  // leaves its lock file behind
   CSingleInstanceGuard first(kSingleInstanceName, shared.c_str());
   EXPECT_FALSE(first.IsAnotherInstanceRunning());
+  EXPECT_TRUE(first.HoldsLock());
   CSingleInstanceGuard second(kSingleInstanceName, shared.c_str());
   EXPECT_TRUE(second.IsAnotherInstanceRunning());
+  EXPECT_EQ(second.GetLockProblem(), "");
+}
+
+// A lock file that the other user cannot open must not let her start beside
+// a running instance.
+TEST(SingleInstance, UnreadableLockFileOfAnotherUserRefusesTheStart) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to start as another user";
+  TempDir dir;
+  const std::string shared = SharedFolder(dir);
+  const std::string lock = LockPath(shared);
+  const int fd = ::open(lock.c_str(), O_RDONLY | O_CREAT | O_EXCL, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);  // the running instance
+  EXPECT_EQ(StartAsOtherUser(shared),
+            Refusal("Sperrdatei <" + lock + "> von Benutzer <root> kann nicht ge\xF6" "ffnet werden"));
+  ::close(fd);
+}
+
+// What is at the lock path is never followed nor taken for a lock file.
+TEST(SingleInstance, LockPathThatIsNoFileRefusesTheStart) {
+  struct Case {
+    const char* what;
+    int (*make)(const char* path);
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"link", [](const char* p) { return ::symlink("/tmp/anywhere", p); }, "> ist ein symbolischer Link von Benutzer <"},
+      {"folder", [](const char* p) { return ::mkdir(p, 0755); }, "> von Benutzer <"},
+      {"pipe", [](const char* p) { return ::mkfifo(p, 0644); }, "> von Benutzer <"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string lock = LockPath(dir.path());
+    ASSERT_EQ(c.make(lock.c_str()), 0);
+    const std::string suffix = std::string(c.what) == "link" ? "" : " ist keine Datei";
+    for (int start = 0; start < 2; ++start) {
+      CSingleInstanceGuard guard(kSingleInstanceName, dir.path().c_str());
+      EXPECT_FALSE(guard.IsAnotherInstanceRunning());
+      EXPECT_FALSE(guard.HoldsLock());
+      EXPECT_EQ(guard.GetLockProblem(),
+                Refusal("Sperrdatei <" + lock + c.detail + UserName(::geteuid()) + ">" + suffix));
+    }
+  }
 }
 
 }  // namespace

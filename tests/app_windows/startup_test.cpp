@@ -2,6 +2,7 @@
 // report file and options message, a second instance, the close rule and
 // the desktop's log-off.
 
+#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -158,7 +159,8 @@ TEST_F(ProgramTest, CloseIsRefusedWhileMeasuringButNotAtLogOff) {
 }
 
 // A file named on the command line becomes the document's title; nothing is
-// read from it, but it must be there.
+// read from it, but it must be there. A missing one ends the start, unless
+// it begins with "/" and so is taken for a switch.
 TEST_F(ProgramTest, DocumentFromTheCommandLine) {
   const std::string doc = dir_.file("messung.kvx");
   ASSERT_TRUE(WriteFileBytes(doc, "x"));
@@ -168,9 +170,49 @@ TEST_F(ProgramTest, DocumentFromTheCommandLine) {
 
   ResetGlobals();
   boxes_.Clear();
-  EXPECT_EQ(Start({"/opt/kelvix/kelvix", dir_.file("fehlt.kvx")}), nullptr);
+  EXPECT_EQ(Start({"/opt/kelvix/kelvix", "kelvix-fehlt/fehlt.kvx"}), nullptr);
   EXPECT_EQ(boxes_.last().text, "Fehler beim \xD6" "ffnen des Dokuments.");
   EXPECT_TRUE(TopWindowGone());
+}
+
+// Switches that are no file are skipped, as the framework's parser skips
+// them; only "/ADMIN" asks for the password.
+TEST_F(ProgramTest, SwitchesOnTheCommandLineStartTheProgram) {
+  int logins = 0;
+  Dialogs().password = [&](wxWindow*) { return ++logins, kIdCancel; };
+  for (const char* sw : {"/admin", "/foo", "/ADMIN"}) {
+    SCOPED_TRACE(sw);
+    ResetGlobals();
+    boxes_.Clear();
+    ASSERT_NE(Start({"/opt/kelvix/kelvix", sw}), nullptr);
+    EXPECT_TRUE(frame_->IsShown());
+    EXPECT_EQ(frame_->GetTitle(), wxString(L"Unbenannt - KELVIX"));
+    for (const std::string& text : boxes_.texts()) EXPECT_NE(text, shelltext::kOpenDocFailed);
+    ASSERT_TRUE(CloseProgram(true));
+  }
+  EXPECT_EQ(logins, 1);
+}
+
+// A lock that cannot be taken would not keep a second start out either: the
+// program says so and touches nothing.
+TEST_F(ProgramTest, StartIsRefusedWhenTheLockCannotBeTaken) {
+  PrepareUserDir(2);
+  const std::string lock = dir_.file(CSingleInstanceGuard::LockFileName(kSingleInstanceName));
+  ASSERT_EQ(::symlink(UserFile("KELVIX.LOG").c_str(), lock.c_str()), 0);
+  const passwd* me = ::getpwuid(::geteuid());
+  ASSERT_NE(me, nullptr);
+
+  EXPECT_EQ(Start(), nullptr);
+  ASSERT_EQ(boxes_.count(), 1u);
+  EXPECT_EQ(boxes_.last().text,
+            "Programm Start nicht m\xF6glich - die Sperre gegen einen zweiten Start kann nicht gesetzt werden: "
+            "Sperrdatei <" + lock + "> ist ein symbolischer Link von Benutzer <" + me->pw_name + ">!");
+  EXPECT_EQ(boxes_.last().type, MB_OK | MB_ICONSTOP);
+  EXPECT_TRUE(TopWindowGone());
+  EXPECT_STREQ(g_ProgIniFile.GetUserPath(), "");  // the settings store was not read
+  EndProgram();
+  EXPECT_FALSE(std::filesystem::exists(UserFile("KELVIX.LOG")));
+  EXPECT_EQ(ReadFileBytes(UserFile("KELVIX.OPT")), "");
 }
 
 TEST_F(ProgramTest, FrameGreysTheDocumentCommands) {
