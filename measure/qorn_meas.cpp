@@ -649,10 +649,10 @@ int CMeasure::ReadConfig(LPCSTR path) {
   }
   m_nInterval = static_cast<DWORD>(interval);
 
-  // Averages: one byte for the module; 0, 1 and anything that does not fit
-  // keep the default.
+  // Averages: what the setup dialog accepts, one byte for the module; 0 and
+  // anything that does not fit keep the default.
   const int averages = static_cast<int>(doc.GetInt(kSectionMeasure, "AverageCount", 2));
-  if (averages > 1 && averages <= 255) m_nAverageCount = static_cast<BYTE>(averages);
+  if (averages >= MEAS_AVERAGE_MIN && averages <= MEAS_AVERAGE_MAX) m_nAverageCount = static_cast<BYTE>(averages);
   SetAutosaveInterval(static_cast<int>(doc.GetInt(kSectionMeasure, "AutosaveInterval", 10)));
   m_dErrorValue = errorValue;
 

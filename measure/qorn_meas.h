@@ -29,6 +29,10 @@ constexpr int MEAS_INPUTS = 6;
 // The measuring interval that the module can take (it receives one byte).
 constexpr int MEAS_INTERVAL_MIN = 1;
 constexpr int MEAS_INTERVAL_MAX = 255;
+// Averages per measurement that the module can take (one byte) and the
+// setup dialog accepts.
+constexpr int MEAS_AVERAGE_MIN = 1;
+constexpr int MEAS_AVERAGE_MAX = 255;
 // Channel sections read from the configuration file at most.
 constexpr int MEAS_MAX_CHANNELS = 200;
 

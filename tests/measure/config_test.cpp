@@ -68,8 +68,10 @@ const ReadCase kReadCases[] = {
      kFile, 0, 1, 255, 255, 5, -55.5, "Kvaser Leaf #0 (Channel 0)", "250kBaud", ""},
     {"SmallestInterval", "[Measure]\nSamplingrate[s]=1\nAverageCount=10\n[Channel-1]\nCode=0\n", kFile, 0, 1, 1, 10, 10,
      -99.99, "", "125kBaud", ""},
-    {"AverageOneKeepsDefault", "[Measure]\nSamplingrate[s]=60\nAverageCount=1\n[Channel-1]\nCode=1\n", kFile, 0, 1, 60,
-     3, 10, -99.99, "", "125kBaud", ""},
+    {"AverageOneIsTaken", "[Measure]\nSamplingrate[s]=60\nAverageCount=1\n[Channel-1]\nCode=1\n", kFile, 0, 1, 60, 1,
+     10, -99.99, "", "125kBaud", ""},
+    {"AverageZeroKeepsDefault", "[Measure]\nSamplingrate[s]=60\nAverageCount=0\n[Channel-1]\nCode=1\n", kFile, 0, 1,
+     60, 3, 10, -99.99, "", "125kBaud", ""},
     {"AverageBeyondOneByteKeepsDefault", "[Measure]\nSamplingrate[s]=60\nAverageCount=256\n[Channel-1]\nCode=1\n",
      kFile, 0, 1, 60, 3, 10, -99.99, "", "125kBaud", ""},
     {"ErrorValueWithDecimalComma", "[Measure]\nSamplingrate[s]=60\nErrorValue=-55,5\n[Channel-1]\nCode=1\n", kFile, 0, 1,
@@ -393,6 +395,22 @@ TEST_F(ConfigTest, ChannelTextsReadBackUnchanged) {
     EXPECT_STREQ(next.m_ChanList.GetAt(n)->GetName(), cases[n - 1].name);
     EXPECT_STREQ(next.m_ChanList.GetAt(n)->GetUnit(), cases[n - 1].unit);
     EXPECT_STREQ(next.m_ChanList.GetAt(n)->GetComment(), cases[n - 1].comment);
+  }
+}
+
+// Every average count that the setup dialog takes comes back at the next start.
+TEST_F(ConfigTest, AverageCountReadsBackAsWritten) {
+  for (const int averages : {1, 2, 20, 255}) {
+    SCOPED_TRACE(averages);
+    ASSERT_TRUE(WriteFileBytes(stp_, "[Measure]\nSamplingrate[s]=60\n[Channel-1]\nCode=1\n"));
+    CMeasure meas;
+    ASSERT_EQ(meas.ReadConfig(stp_.c_str()), 0);
+    meas.SetConfigFile(stp_.c_str());
+    meas.m_nAverageCount = static_cast<BYTE>(averages);
+    ASSERT_EQ(meas.WriteConfig(), 0);
+    CMeasure next;
+    ASSERT_EQ(next.ReadConfig(stp_.c_str()), 0);
+    EXPECT_EQ(next.m_nAverageCount, averages);
   }
 }
 
