@@ -134,6 +134,13 @@ std::string R0InputMessage(LPCSTR text) {
                    text != nullptr ? text : "");
 }
 
+std::string R0StoreMessage(LPCSTR text) {
+  return StrFormat(
+      "Wert für R0 nicht speicherbar: \"%s\"\nR0 wird mit sechs Nachkommastellen gespeichert. Bitte einen Wert "
+      "von 0,000001 bis unter 1e92 mit höchstens sechs Nachkommastellen eingeben.",
+      text != nullptr ? text : "");
+}
+
 // ---- The table ----
 
 namespace {
@@ -329,6 +336,11 @@ int CGridResultChan::OnEditEnd(int col, int row, wxWindow* /*editor*/, LPCSTR te
     double r0 = 0.0;
     if (!ParseR0Text(text, &r0)) {
       AfxMessageBox(R0InputMessage(text).c_str(), MB_OK | MB_ICONEXCLAMATION);
+      return 0;
+    }
+    // A value the configuration file would give back as another stays out.
+    if (!CMeasChan::IsR0Storable(r0)) {
+      AfxMessageBox(R0StoreMessage(text).c_str(), MB_OK | MB_ICONEXCLAMATION);
       return 0;
     }
     chan->SetR0(r0);

@@ -46,6 +46,9 @@ BOOL ChanCellReadOnly(int id, BOOL recordReadOnly, BOOL admin, BOOL fileNameLock
 BOOL ParseR0Text(LPCSTR text, double* value);
 // The message for a refused R0.
 std::string R0InputMessage(LPCSTR text);
+// The message for an R0 that the configuration file would not give back
+// (CMeasChan::IsR0Storable).
+std::string R0StoreMessage(LPCSTR text);
 
 class CGridResultChan : public MyGrid {
  public:

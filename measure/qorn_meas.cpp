@@ -58,6 +58,7 @@ const char kMsgParamLost[] =
 const char kConnectionNone[] = "---";
 const char kConnectionOk[] = "Verbindung OK";
 const char kConnectionLost[] = "Keine Verbindung";
+const char kConnectionNotStarted[] = "Modul nicht gestartet";
 
 // The order in which the EEPROM blocks are read.
 constexpr int kBlockOrder[4] = {EEP_BLOCK_CONFIG, EEP_BLOCK_HARDWARE, EEP_BLOCK_ANALOGPT, EEP_BLOCK_WORK};
@@ -131,6 +132,8 @@ void CMeasure::SetDefaults() {
   m_bValuesFresh = 0;
   m_bParamIncomplete = 0;
   m_bParamLossReported = 0;
+  m_bStartIncomplete = 0;
+  m_bStartLossReported = 0;
   m_nSentInterval = 0;
   m_nConfirmedInterval = 0;
   // The hardware dialog may hold the image: keep the object, clear its bytes.
@@ -515,9 +518,11 @@ void CMeasure::PollStep() {
       if (status >= CMD_ANSWERED) {
         if (!m_bConnectionOk) m_bStatusChanged = 1;
         m_bConnectionOk = 1;
-        m_strConnection = kConnectionOk;
-        // The module answers again: a download it missed is sent anew.
+        ShowConnected();
+        // The module answers again: a download or a start it missed is sent
+        // anew, the start at its trigger as the first one.
         if (m_bParamIncomplete && m_nParamState == 0) m_bParamDownload = 1;
+        if (m_bStartIncomplete && m_bMeasuring && m_nTimeSyncState == 0) m_nTimeSyncState = 1;
       } else {
         if (m_bConnectionOk) m_bStatusChanged = 1;
         m_bConnectionOk = 0;
@@ -549,10 +554,11 @@ void CMeasure::FetchValuesStep() {
       if (status == CMD_PENDING) break;
       // Only a value set that came since the last distribution: a fetch that
       // timed out or brought no header must not write a record again. A set
-      // measured at an interval the module has not confirmed has no time
+      // measured at an interval the module has not confirmed, or before it
+      // has confirmed the start of the channels' measurement, has no time
       // that a record could carry, and is dropped.
       if (status >= CMD_ANSWERED && m_bValuesFresh) {
-        if (IsIntervalConfirmed()) {
+        if (IsIntervalConfirmed() && !m_bStartIncomplete) {
           DistributeValues();
           WriteRecords();
           m_bNewValues = 1;
@@ -565,6 +571,13 @@ void CMeasure::FetchValuesStep() {
     }
     default: m_nFetchState = 1; break;
   }
+}
+
+void CMeasure::ShowConnected() {
+  const char* text = m_bStartIncomplete && m_bStartLossReported ? kConnectionNotStarted : kConnectionOk;
+  if (m_strConnection == text) return;
+  m_strConnection = text;
+  m_bStatusChanged = 1;
 }
 
 void CMeasure::DistributeValues() {
@@ -636,10 +649,10 @@ int CMeasure::ReadConfig(LPCSTR path) {
   }
   m_nInterval = static_cast<DWORD>(interval);
 
-  // Averages: one byte for the module; 0, 1 and anything that does not fit
-  // keep the default.
+  // Averages: what the setup dialog accepts, one byte for the module; 0 and
+  // anything that does not fit keep the default.
   const int averages = static_cast<int>(doc.GetInt(kSectionMeasure, "AverageCount", 2));
-  if (averages > 1 && averages <= 255) m_nAverageCount = static_cast<BYTE>(averages);
+  if (averages >= MEAS_AVERAGE_MIN && averages <= MEAS_AVERAGE_MAX) m_nAverageCount = static_cast<BYTE>(averages);
   SetAutosaveInterval(static_cast<int>(doc.GetInt(kSectionMeasure, "AutosaveInterval", 10)));
   m_dErrorValue = errorValue;
 

@@ -29,6 +29,10 @@ constexpr int MEAS_INPUTS = 6;
 // The measuring interval that the module can take (it receives one byte).
 constexpr int MEAS_INTERVAL_MIN = 1;
 constexpr int MEAS_INTERVAL_MAX = 255;
+// Averages per measurement that the module can take (one byte) and the
+// setup dialog accepts.
+constexpr int MEAS_AVERAGE_MIN = 1;
+constexpr int MEAS_AVERAGE_MAX = 255;
 // Channel sections read from the configuration file at most.
 constexpr int MEAS_MAX_CHANNELS = 200;
 
@@ -161,6 +165,10 @@ class CMeasure : public CErrorString, public CMeasChanOwner {
   int GetPollState() const { return m_nPollState; }
   // A parameter download went unanswered and is to be sent again.
   BYTE IsParamIncomplete() const { return m_bParamIncomplete; }
+  // Channels run but the module has not confirmed the start of its
+  // measurement: no value is taken until it has; a start that went unanswered
+  // is sent again once the module answers.
+  BYTE IsStartIncomplete() const { return m_bStartIncomplete; }
   // The module has confirmed the configured measuring interval: only then do
   // its counters make record times, and only then is its measurement started.
   bool IsIntervalConfirmed() const { return m_nConfirmedInterval != 0 && m_nConfirmedInterval == m_nInterval; }
@@ -229,6 +237,8 @@ class CMeasure : public CErrorString, public CMeasChanOwner {
   void TimeSyncStep();
   void PollStep();
   void FetchValuesStep();
+  // The connection text while the module answers.
+  void ShowConnected();
   void DistributeValues();
   void WriteRecords();
   // The block under way has shown no sign for MEAS_BLOCK_IDLE_MS.
@@ -258,6 +268,8 @@ class CMeasure : public CErrorString, public CMeasChanOwner {
   DWORD m_nSentInterval = 0;       // the interval byte of the download under way
   DWORD m_nConfirmedInterval = 0;  // the interval the module last confirmed; 0 none
   DWORD m_nTimeSyncTicket = 0;
+  BYTE m_bStartIncomplete = 0;     // channels wait for the module's confirmed start
+  BYTE m_bStartLossReported = 0;   // its loss has been reported (once until a start completes or the channels stop)
   DWORD m_nPollTicket = 0;
   DWORD m_nFetchTicket = 0;
   DWORD m_nBlockTicket = 0;         // the block's send request

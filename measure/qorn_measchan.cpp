@@ -134,7 +134,7 @@ int CMeasChan::ReadConfig(const CIniDocument& doc, LPCSTR section) {
   SetComment(buf);
   doc.GetString(section, "Filename", "", buf, 100);
   if (buf[0] != 0) SetDataFilePath(buf);
-  doc.GetString(section, "Pt100", "100.0", buf, 100);
+  doc.GetString(section, "Pt100", "100.0", buf, MEASCHAN_R0_TEXT_SIZE);
   SetR0(LeadingNumber(buf));
   return 0;
 }
@@ -142,15 +142,23 @@ int CMeasChan::ReadConfig(const CIniDocument& doc, LPCSTR section) {
 namespace {
 
 // R0 as ReadConfig takes it. Written only when it differs from the file's
-// value, so that a hand-written entry ("100.0 ; Ohm") stays as it is.
+// value, so that a hand-written entry ("100.0 ; Ohm") stays as it is; a value
+// whose text would read back as another is not written (the file keeps its own).
 BOOL WriteR0(CIniDocument& doc, LPCSTR section, double r0) {
-  char buf[100];
+  char buf[MEASCHAN_R0_TEXT_SIZE];
   doc.GetString(section, "Pt100", "100.0", buf, sizeof buf);
   if (LeadingNumber(buf) == r0) return TRUE;
+  if (!CMeasChan::IsR0Storable(r0)) return FALSE;
   return doc.Write(section, "Pt100", FixedText(r0).c_str());
 }
 
 }  // namespace
+
+bool CMeasChan::IsR0Storable(double r0) {
+  if (!std::isfinite(r0)) return false;
+  const std::string text = FixedText(r0);
+  return !text.empty() && text.size() < static_cast<size_t>(MEASCHAN_R0_TEXT_SIZE) && LeadingNumber(text.c_str()) == r0;
+}
 
 int CMeasChan::WriteConfig(LPCSTR file, LPCSTR section) {
   if (file == nullptr || *file == 0 || section == nullptr || *section == 0) return REPORT(-1, nullptr);
@@ -433,9 +441,12 @@ BOOL CMeasChan::SetColumnText(int id, LPCSTR text) {
     case CHANCOL_ENABLED:
       m_bEnabled = LeadingInt(text) != 0;
       return TRUE;
-    case CHANCOL_R0:
-      SetR0(LeadingNumber(text));
+    case CHANCOL_R0: {
+      const double r0 = LeadingNumber(text);
+      if (!IsR0Storable(r0)) return FALSE;
+      SetR0(r0);
       return TRUE;
+    }
     default:
       return FALSE;
   }

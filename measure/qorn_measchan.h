@@ -43,6 +43,8 @@ enum ChanColumnId {
 
 // The error value when no controller is known.
 constexpr double MEASCHAN_DEFAULT_ERROR_VALUE = -99.99;
+// A read of the "Pt100" key takes one character less.
+constexpr int MEASCHAN_R0_TEXT_SIZE = 100;
 
 class CMeasChan : public CDataFile {
  public:
@@ -130,8 +132,14 @@ class CMeasChan : public CDataFile {
 
   // The text of a table column (ChanColumnId); "" for an unknown id.
   LPCSTR GetColumnText(int id);
-  // Writes an edited cell back (ids 1, 11, 13, 15, 16, 17); FALSE for other ids.
+  // Writes an edited cell back (ids 1, 11, 13, 15, 16, 17); FALSE for other
+  // ids and for an R0 that IsR0Storable refuses (R0 stays as it was).
   BOOL SetColumnText(int id, LPCSTR text);
+
+  // An R0 is taken only when the text the configuration file gets for it
+  // ("%f") reads back as the same value: finite, at most six decimals, and
+  // no longer than a read of the key takes.
+  static bool IsR0Storable(double r0);
 
   int BuildFileName();
   static int LookupFormatCode(LPCSTR code);

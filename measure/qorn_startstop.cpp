@@ -15,6 +15,9 @@ struct TriggerEntry {
   int mode;
 };
 
+const char kMsgStartLost[] =
+    "Start der Messung vom Modul nicht beantwortet - wird wiederholt, bis dahin keine Messwerte";
+
 constexpr TriggerEntry kTriggers[] = {
     {"Sofort", TRIGGER_NOW},
     {"Volle Sekunde", TRIGGER_SECOND},
@@ -40,10 +43,17 @@ int CMeasure::StartStop() {
     }
     m_CmdSeq.Request(CMD_INPUTS, inputs);
     // Further channels join a running measurement without a new start.
-    if (wasIdle) m_nTimeSyncState = 1;
+    if (wasIdle) {
+      m_nTimeSyncState = 1;
+      m_bStartIncomplete = 1;
+    }
     return 1;
   }
 
+  // Nothing runs that could wait for a start any more.
+  m_bStartIncomplete = 0;
+  m_bStartLossReported = 0;
+  if (m_bConnectionOk) ShowConnected();
   if (m_bMeasuring) {
     m_nTimeSyncState = 10;
     m_bMeasuring = 0;
@@ -72,7 +82,22 @@ void CMeasure::TimeSyncStep() {
       m_nTimeSyncState = 3;
       break;
     }
-    case 3:
+    case 3: {
+      // Until the module has confirmed its start no value is taken; a start
+      // it missed is sent again once it answers again (see the poll step).
+      const int status = m_CmdSeq.GetRequestStatus(m_nTimeSyncTicket);
+      if (status == CMD_PENDING) break;
+      m_nTimeSyncState = 0;
+      if (status >= CMD_ANSWERED) {
+        m_bStartIncomplete = 0;
+        m_bStartLossReported = 0;
+      } else if (!m_bStartLossReported) {
+        m_bStartLossReported = 1;
+        REPORT(-10, kMsgStartLost);
+      }
+      if (m_bConnectionOk) ShowConnected();
+      break;
+    }
     case 11:
       if (m_CmdSeq.GetRequestStatus(m_nTimeSyncTicket) != CMD_PENDING) m_nTimeSyncState = 0;
       break;

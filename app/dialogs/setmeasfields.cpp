@@ -15,6 +15,8 @@ namespace {
 constexpr int kByteMin = 1;
 constexpr int kByteMax = 255;
 static_assert(MEAS_INTERVAL_MIN == kByteMin && MEAS_INTERVAL_MAX == kByteMax);
+// What the dialog accepts must come back from the configuration file.
+static_assert(MEAS_AVERAGE_MIN == kByteMin && MEAS_AVERAGE_MAX == kByteMax);
 
 std::string_view Trimmed(std::string_view s) {
   const auto blank = [](char c) { return c == ' ' || c == '\t'; };

@@ -447,8 +447,11 @@ TEST_F(ChanTableTest, R0TypedIntoTheTable) {
     bool accepted;
     double stored;
   };
-  const Case cases[] = {{"abc", false, 100.0}, {"-3", false, 100.0}, {"0", false, 100.0},
-                        {"100,5", true, 100.5}, {"1000", true, 1000.0}, {" 99.25 ", true, 99.25}};
+  // Refused as well: what the configuration file would give back as another value.
+  const Case cases[] = {{"abc", false, 100.0},   {"-3", false, 100.0},          {"0", false, 100.0},
+                        {"1e-7", false, 100.0},  {"1000,1234567", false, 100.0}, {"1e120", false, 100.0},
+                        {"0,5", true, 0.5},      {"1000.123456", true, 1000.123456},
+                        {"100,5", true, 100.5},  {"1000", true, 1000.0},        {" 99.25 ", true, 99.25}};
   for (const Case& c : cases) {
     ScriptedMessageBoxes boxes;
     K(2)->SetR0(100.0);

@@ -68,8 +68,10 @@ const ReadCase kReadCases[] = {
      kFile, 0, 1, 255, 255, 5, -55.5, "Kvaser Leaf #0 (Channel 0)", "250kBaud", ""},
     {"SmallestInterval", "[Measure]\nSamplingrate[s]=1\nAverageCount=10\n[Channel-1]\nCode=0\n", kFile, 0, 1, 1, 10, 10,
      -99.99, "", "125kBaud", ""},
-    {"AverageOneKeepsDefault", "[Measure]\nSamplingrate[s]=60\nAverageCount=1\n[Channel-1]\nCode=1\n", kFile, 0, 1, 60,
-     3, 10, -99.99, "", "125kBaud", ""},
+    {"AverageOneIsTaken", "[Measure]\nSamplingrate[s]=60\nAverageCount=1\n[Channel-1]\nCode=1\n", kFile, 0, 1, 60, 1,
+     10, -99.99, "", "125kBaud", ""},
+    {"AverageZeroKeepsDefault", "[Measure]\nSamplingrate[s]=60\nAverageCount=0\n[Channel-1]\nCode=1\n", kFile, 0, 1,
+     60, 3, 10, -99.99, "", "125kBaud", ""},
     {"AverageBeyondOneByteKeepsDefault", "[Measure]\nSamplingrate[s]=60\nAverageCount=256\n[Channel-1]\nCode=1\n",
      kFile, 0, 1, 60, 3, 10, -99.99, "", "125kBaud", ""},
     {"ErrorValueWithDecimalComma", "[Measure]\nSamplingrate[s]=60\nErrorValue=-55,5\n[Channel-1]\nCode=1\n", kFile, 0, 1,
@@ -394,6 +396,62 @@ TEST_F(ConfigTest, ChannelTextsReadBackUnchanged) {
     EXPECT_STREQ(next.m_ChanList.GetAt(n)->GetUnit(), cases[n - 1].unit);
     EXPECT_STREQ(next.m_ChanList.GetAt(n)->GetComment(), cases[n - 1].comment);
   }
+}
+
+// Every average count that the setup dialog takes comes back at the next start.
+TEST_F(ConfigTest, AverageCountReadsBackAsWritten) {
+  for (const int averages : {1, 2, 20, 255}) {
+    SCOPED_TRACE(averages);
+    ASSERT_TRUE(WriteFileBytes(stp_, "[Measure]\nSamplingrate[s]=60\n[Channel-1]\nCode=1\n"));
+    CMeasure meas;
+    ASSERT_EQ(meas.ReadConfig(stp_.c_str()), 0);
+    meas.SetConfigFile(stp_.c_str());
+    meas.m_nAverageCount = static_cast<BYTE>(averages);
+    ASSERT_EQ(meas.WriteConfig(), 0);
+    CMeasure next;
+    ASSERT_EQ(next.ReadConfig(stp_.c_str()), 0);
+    EXPECT_EQ(next.m_nAverageCount, averages);
+  }
+}
+
+// An R0 is taken only when the "Pt100" text written for it reads back as the
+// same value; a refused one leaves R0 and the file as they were.
+TEST_F(ConfigTest, R0ThatCannotReadBackIsRefused) {
+  const struct {
+    const char* typed;
+    bool taken;
+    double value;
+  } cases[] = {
+      {"100.0", true, 100.0},          {"0.5", true, 0.5},
+      {"1000.123456", true, 1000.123456}, {"0.000001", true, 1e-6},
+      {"1e91", true, 1e91},            {"1e-7", false, 0},
+      {"1000.1234567", false, 0},      {"1e92", false, 0},
+      {"1e120", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ASSERT_TRUE(WriteFileBytes(stp_, "[Measure]\nSamplingrate[s]=60\n[Channel-1]\nCode=1\nPt100=1000.0\n"));
+    CMeasure meas;
+    ASSERT_EQ(meas.ReadConfig(stp_.c_str()), 0);
+    meas.SetConfigFile(stp_.c_str());
+    CMeasChan* chan = meas.m_ChanList.GetAt(1);
+    EXPECT_EQ(chan->SetColumnText(CHANCOL_R0, c.typed) != 0, c.taken);
+    EXPECT_EQ(chan->GetR0(), c.taken ? c.value : 1000.0);
+    ASSERT_EQ(meas.WriteConfig(), 0);
+    CMeasure next;
+    ASSERT_EQ(next.ReadConfig(stp_.c_str()), 0);
+    EXPECT_EQ(next.m_ChanList.GetAt(1)->GetR0(), chan->GetR0());
+  }
+
+  // Set around the check, it is not written: the file keeps its value.
+  ASSERT_TRUE(WriteFileBytes(stp_, "[Measure]\nSamplingrate[s]=60\n[Channel-1]\nCode=1\nPt100=1000.0\n"));
+  ASSERT_EQ(meas_.ReadConfig(stp_.c_str()), 0);
+  meas_.SetConfigFile(stp_.c_str());
+  meas_.m_ChanList.GetAt(1)->SetR0(1e-7);
+  EXPECT_EQ(meas_.WriteConfig(), -2);
+  CMeasure next;
+  ASSERT_EQ(next.ReadConfig(stp_.c_str()), 0);
+  EXPECT_EQ(next.m_ChanList.GetAt(1)->GetR0(), 1000.0);
 }
 
 // An error value is taken only when what is written reads back as the same

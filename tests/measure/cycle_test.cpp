@@ -119,6 +119,15 @@ class CycleTest : public ::testing::Test {
     return out;
   }
 
+  // Report lines of a start that the module did not confirm.
+  int StartLossLines() const {
+    const std::string log = ReadFileBytes(log_);
+    int n = 0;
+    for (size_t p = log.find(kStartLost); p != std::string::npos; p = log.find(kStartLost, p + 1)) ++n;
+    return n;
+  }
+  static constexpr char kStartLost[] = "Start der Messung vom Modul nicht beantwortet";
+
   TempDir dir_;
   ManualClockScope clock_;
   std::string log_;
@@ -664,6 +673,83 @@ TEST_F(CycleTest, StopWhileTheStartWaitsReplacesIt) {
   ASSERT_EQ(Switch({1}, false), 2);
   Connect();
   EXPECT_EQ(module_.Count("4:1"), 0);
+  EXPECT_EQ(module_.Count("4:3"), 2);  // the connect's and this one
+}
+
+// The module misses the start command: the loss is reported once and shown,
+// and once the module answers again the start goes out anew, at its trigger
+// as the first one did; the records count from it.
+TEST_F(CycleTest, LostStartIsSentAgainAtItsTrigger) {
+  InitWithModule(10, 2);
+  Connect();
+  QuietPoint();
+  meas_.m_nTriggerMode = TRIGGER_MINUTE;
+  platform::SetManualUtc(MakeUtc100ns(2022, 3, 5, 12, 0, 50));
+  module_.lose = {{"4:1", 1}};
+  ASSERT_EQ(Switch({1}, true), 1);
+  ASSERT_TRUE(TickUntil([&] { return meas_.m_strConnection == "Modul nicht gestartet"; }, 200));
+  EXPECT_EQ(meas_.m_bConnectionOk, 1);
+  EXPECT_EQ(StartLossLines(), 1);
+  EXPECT_TRUE(meas_.IsStartIncomplete());
+
+  ASSERT_TRUE(TickUntil([&] { return module_.Count("4:1") == 2; }, 700));
+  const int first = module_.CycleOf("4:1");
+  EXPECT_EQ(module_.CycleOf("4:1", first), first + 600);  // the next full minute
+  EXPECT_GT(module_.CycleOf("1", first + 30), first);     // after the module answered again
+  Tick(2);
+  EXPECT_FALSE(meas_.IsStartIncomplete());
+  EXPECT_EQ(meas_.m_strConnection, "Verbindung OK");
+
+  WaitForSet(3);
+  const std::vector<Record> records = Records(ReadFileBytes(DataFile(1)));
+  ASSERT_EQ(records.size(), 3u);
+  for (size_t i = 0; i < records.size(); ++i) EXPECT_EQ(records[i].time, 10 * (i + 1)) << i;
+  EXPECT_EQ(StartLossLines(), 1);
+}
+
+// The module takes the start, but its answer is lost, twice: what it measures
+// meanwhile is fetched and not recorded, and no start time is stamped, until
+// the start has been sent again and confirmed.
+TEST_F(CycleTest, UnconfirmedStartRecordsNothing) {
+  InitWithModule(2, 2);
+  Connect();
+  QuietPoint();
+  module_.loseAnswer = {{"4:1", 2}};
+  ASSERT_EQ(Switch({1}, true), 1);
+  const CMeasChan* chan = meas_.m_ChanList.GetAt(1);
+  bool stampedEarly = false;
+  ASSERT_TRUE(TickUntil(
+      [&] {
+        if (chan->HasValues() || !chan->IsStartTimePending()) stampedEarly = true;
+        return !meas_.IsStartIncomplete();
+      },
+      300));
+  EXPECT_FALSE(stampedEarly);
+  EXPECT_EQ(module_.Count("4:1"), 3);
+  EXPECT_GE(module_.Count("7:3"), 2);
+  EXPECT_EQ(ReadFileBytes(DataFile(1)).size(), DATAFILE_HEADER_SIZE);
+  EXPECT_EQ(StartLossLines(), 1);
+
+  WaitForSet(3);
+  const std::vector<Record> records = Records(ReadFileBytes(DataFile(1)));
+  ASSERT_EQ(records.size(), 3u);
+  for (size_t i = 0; i < records.size(); ++i) EXPECT_EQ(records[i].time, 2 * (i + 1)) << i;
+  EXPECT_EQ(chan->GetCountSinceStart(), 3u);
+  EXPECT_EQ(meas_.m_strConnection, "Verbindung OK");
+}
+
+TEST_F(CycleTest, LostStartOfStoppedChannelsIsNotSentAgain) {
+  InitWithModule(10, 2);
+  Connect();
+  QuietPoint();
+  module_.lose = {{"4:1", 1}};
+  ASSERT_EQ(Switch({1}, true), 1);
+  ASSERT_TRUE(TickUntil([&] { return StartLossLines() == 1; }, 100));
+  ASSERT_EQ(Switch({1}, false), 2);
+  EXPECT_FALSE(meas_.IsStartIncomplete());
+  EXPECT_EQ(meas_.m_strConnection, "Verbindung OK");
+  Tick(100);
+  EXPECT_EQ(module_.Count("4:1"), 1);
   EXPECT_EQ(module_.Count("4:3"), 2);  // the connect's and this one
 }
 

@@ -55,8 +55,8 @@ class FakeModule {
       if (req.id != CANID_REQUEST || req.dlc < 1) continue;
       received.push_back({cycle, Text(req)});
       if (silent) continue;
-      if (Ignored(Text(req))) continue;
-      Answer(ch, req);
+      if (Ignored(Text(req)) || Lost(lose, Text(req))) continue;
+      Answer(ch, req, !Lost(loseAnswer, Text(req)));
     }
   }
 
@@ -89,6 +89,10 @@ class FakeModule {
   // Behaviour.
   bool silent = false;
   std::set<std::string> ignore;  // requests never answered, by leading bytes: "7", "4:5", "13:1:1:4"
+  // Requests lost on the way (neither taken nor answered), and requests taken
+  // whose answer is lost, by leading bytes, each as often as given.
+  std::map<std::string, int> lose;
+  std::map<std::string, int> loseAnswer;
   bool fetchWithoutHeader = false;
   std::set<int> noEndMarker;  // block numbers sent without their end frame
   std::vector<BYTE> blocks[5];
@@ -105,9 +109,23 @@ class FakeModule {
   std::vector<Received> received;
 
  private:
+  static bool Matches(const std::string& prefix, const std::string& text) {
+    return text.compare(0, prefix.size(), prefix) == 0 && (text.size() == prefix.size() || text[prefix.size()] == ':');
+  }
+
   bool Ignored(const std::string& text) const {
     for (const std::string& p : ignore) {
-      if (text.compare(0, p.size(), p) == 0 && (text.size() == p.size() || text[p.size()] == ':')) return true;
+      if (Matches(p, text)) return true;
+    }
+    return false;
+  }
+
+  static bool Lost(std::map<std::string, int>& losses, const std::string& text) {
+    for (auto& [prefix, count] : losses) {
+      if (count > 0 && Matches(prefix, text)) {
+        --count;
+        return true;
+      }
     }
     return false;
   }
@@ -130,16 +148,18 @@ class FakeModule {
     ch.m_RxFifo.Push(&m);
   }
 
-  void Answer(CCanKvaserChannel& ch, const CanMsg& req) {
+  void Answer(CCanKvaserChannel& ch, const CanMsg& req, bool reply) {
     const BYTE cmd = req.data[0];
     switch (cmd) {
       case CMD_IDENT:
-        Push(ch, CANID_ANSWER, {CMD_IDENT, MODULE_SIGNATURE_1, MODULE_SIGNATURE_2, 1, 2, newData, 3, 4});
+        if (reply) Push(ch, CANID_ANSWER, {CMD_IDENT, MODULE_SIGNATURE_1, MODULE_SIGNATURE_2, 1, 2, newData, 3, 4});
         return;
       case CMD_CONTROL:
         if (req.data[1] == CTRL_START) {
+          // A set of the measurement before is gone with it.
           measuring = true;
           counter = 0;
+          newData = 0;
           nextMs_ = platform::MonotonicMs() + interval * 1000LL;
         } else if (req.data[1] == CTRL_STOP) {
           measuring = false;
@@ -181,7 +201,7 @@ class FakeModule {
         break;
       default: break;
     }
-    Push(ch, CANID_ANSWER, {cmd});
+    if (reply) Push(ch, CANID_ANSWER, {cmd});
   }
 
   std::int64_t nextMs_ = 0;
