@@ -168,7 +168,9 @@ int CCanKvaser::CanOpen() {
       Fail(CanFormat("Kvaser Treiber CanOpen - Dll <%s> nicht geladen - Fehler GetProcAddress Nr: %d", g_szCanlibPath,
                      loaded));
     } else {
-      Fail(CanFormat("Kvaser Treiber CanOpen - Dll <%s> nicht geladen - Fehler LoadLibrary: ", g_szCanlibPath));
+      // The path is known only after a load: the file tried is named instead.
+      Fail(CanFormat("Kvaser Treiber CanOpen - Dll <%s> nicht geladen - Fehler LoadLibrary: %s", GetCanlibFileName(),
+                     GetCanlibLoadError()));
     }
     return -99;
   }

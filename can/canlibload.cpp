@@ -15,6 +15,11 @@ std::string& CanlibFileName() {
   return name;
 }
 
+std::string& LoadError() {
+  static std::string text;
+  return text;
+}
+
 template <typename F>
 bool Bind(LPCSTR name, F* slot) {
   const FARPROC proc = GetProcAddress(g_hCanlib, name);
@@ -29,17 +34,29 @@ LPCSTR GetCanlibFileName() { return CanlibFileName().c_str(); }
 
 void SetCanlibFileName(LPCSTR fileName) { CanlibFileName() = fileName != nullptr ? fileName : kCanlibFileName; }
 
+LPCSTR GetCanlibLoadError() { return LoadError().c_str(); }
+
 int LoadCanlib() {
   const char* file = GetCanlibFileName();
+  LoadError().clear();
   if (g_hCanlib == nullptr) {
     g_hCanlib = LoadLibraryA(file);
-    if (g_hCanlib == nullptr) return -93;
+    if (g_hCanlib == nullptr) {
+      LoadError() = GetLoadErrorText();
+      return -93;
+    }
   }
   if (g_hCanlibModule == nullptr) {
     g_hCanlibModule = GetModuleHandleA(file);
-    if (g_hCanlibModule == nullptr) return -91;
+    if (g_hCanlibModule == nullptr) {
+      LoadError() = "Modul der geladenen Bibliothek nicht gefunden";
+      return -91;
+    }
   }
-  if (GetModuleFileNameA(g_hCanlibModule, g_szCanlibPath, MAX_PATH) == 0) return -92;
+  if (GetModuleFileNameA(g_hCanlibModule, g_szCanlibPath, MAX_PATH) == 0) {
+    LoadError() = "Pfad der geladenen Bibliothek nicht lesbar";
+    return -92;
+  }
 
   int pos = 0;
 #define KX_CANLIB_BIND(name) \

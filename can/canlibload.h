@@ -28,6 +28,10 @@ extern CanlibProcs g_CanlibProcs;
 // -91 no module handle; -92 no path; -93 the library cannot be loaded.
 int LoadCanlib();
 
+// Why the last LoadCanlib gave -91 to -93 (for -93 the system loader's text);
+// empty after any other result.
+LPCSTR GetCanlibLoadError();
+
 // Non-zero when the library was freed or none was loaded; 0 when freeing failed.
 int UnloadCanlib();
 

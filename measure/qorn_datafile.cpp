@@ -163,6 +163,9 @@ int CauseFromErrno(int err, bool bCreate) {
 
 const char kNotRegularText[] = "Keine normale Datei (Ordner, Pipe oder Ger\xE4t)";
 const char kGoneText[] = "Datei unter ihrem Pfad nicht mehr vorhanden (gel\xF6scht oder verschoben)";
+const char kOpenFailedText[] = "Datenfile <%s> nicht ge\xF6" "ffnet: %s";
+const char kNotOpenText[] = "Datenfile nicht ge\xF6" "ffnet - %s nicht geschrieben";
+const char kNoHeaderText[] = "Datenfile <%s> - Kopf fehlt - %s nicht geschrieben";
 
 // The six calendar fields of a stored start time, each 32-bit.
 void ReadStartFields(const BYTE* p, DataFileStart* start) {
@@ -343,7 +346,7 @@ int CDataFile::Open(LPCSTR path, BOOL bWrite, BOOL bRead, BOOL bText, BOOL bCrea
     const std::string text = StrFormat("File Open: (%d) - %s - %s", m_nOpenCause, osText.c_str(),
                                     CLogFile::GetFileErrorText(m_nOpenCause));
     Add(text.c_str(), m_nOpenCause > 0 ? m_nOpenCause : 0, 0);
-    return REPORT(-1, nullptr);
+    return REPORT(-1, StrFormat(kOpenFailedText, path != nullptr ? path : "", osText.c_str()).c_str());
   }
   // A regular file does not block; the flag only goes so that nothing else
   // sees it.
@@ -439,7 +442,7 @@ bool CDataFile::ReadAll(void* data, std::size_t len) {
 }
 
 int CDataFile::WriteHeader() {
-  if (!m_bOpen) return REPORT(-1, nullptr);
+  if (!m_bOpen) return REPORT(-1, StrFormat(kNotOpenText, "Kopf").c_str());
   if (m_bWriteError) return -3;
 
   m_nDataOffset = 0;
@@ -481,9 +484,9 @@ int CDataFile::WriteHeader() {
 }
 
 int CDataFile::WriteStartTime(const SYSTEMTIME* pTime) {
-  if (!m_bOpen) return REPORT(-1, nullptr);
-  if (!m_bHeaderWritten) return REPORT(-1, nullptr);
-  if (pTime == nullptr) return REPORT(-2, nullptr);
+  if (!m_bOpen) return REPORT(-1, StrFormat(kNotOpenText, "Startzeit").c_str());
+  if (!m_bHeaderWritten) return REPORT(-1, StrFormat(kNoHeaderText, m_strPath.c_str(), "Startzeit").c_str());
+  if (pTime == nullptr) return REPORT(-2, "Datenfile - keine Startzeit angegeben");
   if (m_bWriteError) return -3;
 
   m_Start.nYear = pTime->wYear;
@@ -513,8 +516,8 @@ int CDataFile::WriteStartTime(const SYSTEMTIME* pTime) {
 }
 
 int CDataFile::WriteRecord() {
-  if (!m_bOpen) return REPORT(-1, nullptr);
-  if (!m_bHeaderWritten) return REPORT(-2, nullptr);
+  if (!m_bOpen) return REPORT(-1, StrFormat(kNotOpenText, "Messwert").c_str());
+  if (!m_bHeaderWritten) return REPORT(-2, StrFormat(kNoHeaderText, m_strPath.c_str(), "Messwert").c_str());
   // After a failure the file's end is no longer a record boundary.
   if (m_bWriteError) return -3;
 

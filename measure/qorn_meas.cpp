@@ -51,6 +51,16 @@ const char kMsgConfigHeadline[] = "Fehler bei Lesen der Hardware- und Messkanal-
 const char kMsgDetail[] = "Detail: %s";
 const char kMsgCanFailed[] = "CAN Verbindung konnte nicht ge\xF6"
     "ffnet werden";
+const char kMsgThreadsLeft[] = "CAN Verbindung schlie\xDF" "en - %d CAN Thread(s) nicht rechtzeitig beendet";
+const char kMsgChannelNotStopped[] = "CAN Verbindung schlie\xDF" "en - CAN Kanal <%s> nicht gestoppt (Fehler %d)";
+const char kMsgChannelMissing[] =
+    "Messkanal %d fehlt in der Liste - Konfigurationsfile %s nicht vollst\xE4ndig geschrieben";
+
+std::string LastCanErrorText(CCanKvaser& can) {
+  std::string text;
+  can.GetLastErrorText(text);
+  return text;
+}
 const char kMsgBlockGivenUp[] = "EEPROM Block %d: keine Daten seit %d s - Lesen abgebrochen";
 const char kMsgParamLost[] =
     "Parameter-Download (Messintervall %u s) vom Modul nicht beantwortet - wird wiederholt";
@@ -150,7 +160,7 @@ int CMeasure::Init(std::string& strMsg, LPCSTR path) {
   if (m_bInitialized) {
     m_strMessage = kMsgAlreadyInit;
     strMsg += m_strMessage;
-    return REPORT(-1, nullptr);
+    return REPORT(-1, kMsgAlreadyInit);
   }
   SetConfigFile(path);
   if (ReadConfig(path) < 0) {
@@ -188,7 +198,8 @@ int CMeasure::OpenCan() {
     } else {
       Add(m_strCanError.c_str());
     }
-    return g_LogFile.Report(code, nullptr, line, __FILE__, FALSE, FALSE);
+    const std::string text = m_strCanError.empty() ? kMsgCanFailed : std::string(kMsgCanFailed) + " - " + m_strCanError;
+    return g_LogFile.Report(code, text.c_str(), line, __FILE__, FALSE, FALSE);
   };
 
   if (m_Can.CanOpen() < 0) return fail(-1, __LINE__);
@@ -206,12 +217,14 @@ int CMeasure::CloseCan() {
   if (!m_bCanOpen) return 0;
   // The CAN layer returns from here only once every worker has ended, also
   // one that overran its wait: only then may its channel and the library go.
-  if (m_Can.StopThread() != 0) REPORT(-3, nullptr);
+  if (const int left = m_Can.StopThread(); left != 0) REPORT(-3, StrFormat(kMsgThreadsLeft, left).c_str());
   if (m_pChannel != nullptr) {
     m_pChannel = nullptr;
-    if (m_Can.StopChannel(m_strInterface.c_str()) < 0) REPORT(-4, nullptr);
+    if (const int rc = m_Can.StopChannel(m_strInterface.c_str()); rc < 0) {
+      REPORT(-4, StrFormat(kMsgChannelNotStopped, m_strInterface.c_str(), rc).c_str());
+    }
   }
-  if (m_Can.CanClose() < 0) REPORT(-7, nullptr);
+  if (m_Can.CanClose() < 0) REPORT(-7, LastCanErrorText(m_Can).c_str());
   m_bCanOpen = 0;
   return 1;
 }
@@ -709,7 +722,7 @@ int CMeasure::WriteConfig() {
     CMeasChan* pChan = m_ChanList.GetAt(n);
     if (pChan == nullptr) {
       doc.Save(file);  // what came before is written, the rest is not
-      return REPORT(-1, nullptr);
+      return REPORT(-1, StrFormat(kMsgChannelMissing, n, file).c_str());
     }
     if (pChan->WriteConfig(doc, ChannelSection(n).c_str()) < 0) ok = false;
   }

@@ -34,20 +34,40 @@ std::string InProgramFolder(LPCSTR fileName) {
   return ::access(path.c_str(), F_OK) == 0 ? path : std::string();
 }
 
-void* Open(LPCSTR fileName, int mode) {
+thread_local std::string t_loadError;
+
+// The loader's text of the dlopen that just failed.
+std::string DlError() {
+  const char* text = ::dlerror();
+  return text != nullptr ? text : "unbekannter Fehler";
+}
+
+// On failure *error says why: a file in the program's folder that exists
+// but does not load names the real cause better than the search after it.
+void* Open(LPCSTR fileName, int mode, std::string* error = nullptr) {
   const std::string local = InProgramFolder(fileName);
+  std::string localError;
   if (!local.empty()) {
     if (void* h = ::dlopen(local.c_str(), mode)) return h;
+    localError = DlError();
   }
-  return ::dlopen(fileName, mode);
+  void* h = ::dlopen(fileName, mode);
+  if (h == nullptr && error != nullptr) *error = localError.empty() ? DlError() : localError;
+  return h;
 }
 
 }  // namespace
 
 HMODULE LoadLibraryA(LPCSTR fileName) {
-  if (fileName == nullptr || fileName[0] == '\0') return nullptr;
-  return Wrap(Open(fileName, RTLD_NOW | RTLD_LOCAL));
+  t_loadError.clear();
+  if (fileName == nullptr || fileName[0] == '\0') {
+    t_loadError = "kein Dateiname";
+    return nullptr;
+  }
+  return Wrap(Open(fileName, RTLD_NOW | RTLD_LOCAL, &t_loadError));
 }
+
+LPCSTR GetLoadErrorText() { return t_loadError.c_str(); }
 
 HMODULE GetModuleHandleA(LPCSTR fileName) {
   if (fileName == nullptr || fileName[0] == '\0') return nullptr;

@@ -14,6 +14,10 @@ using FARPROC = void (*)();
 // Loads the library (every symbol bound at once); null when it cannot be loaded.
 HMODULE LoadLibraryA(LPCSTR fileName);
 
+// Why the last LoadLibraryA of this thread failed, in the system loader's
+// words; empty after a successful load.
+LPCSTR GetLoadErrorText();
+
 // The module of a library that is loaded already, without loading it; null
 // when it is not loaded. Takes no reference: the handle is valid while the
 // library stays loaded through another handle.

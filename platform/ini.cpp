@@ -180,9 +180,14 @@ void RemoveStaleTemps(const std::string& target) {
   for (const std::string& name : stale) unlink((slash == std::string::npos ? name : dir + name).c_str());
 }
 
+// "<what> fehlgeschlagen: <the system's text>" for the error of the call that
+// just failed.
+std::string StepFailed(const char* what) { return std::string(what) + " fehlgeschlagen: " + std::strerror(errno); }
+
 // Writes the new content beside the file and renames it over the file, so
-// that a failed write leaves the old file as it was.
-bool ReplaceFile(const char* file, const std::string& bytes, bool cleanUp) {
+// that a failed write leaves the old file as it was. A failure says why in
+// *why, as it follows a file name.
+bool ReplaceFile(const char* file, const std::string& bytes, bool cleanUp, std::string* why) {
   std::string target = file;
   struct stat st {};
   const bool exists = lstat(file, &st) == 0;
@@ -196,11 +201,17 @@ bool ReplaceFile(const char* file, const std::string& bytes, bool cleanUp) {
   }
   struct stat old {};
   const bool hasOld = stat(target.c_str(), &old) == 0;
-  if (hasOld && !S_ISREG(old.st_mode)) return false;
+  if (hasOld && !S_ISREG(old.st_mode)) {
+    *why = S_ISDIR(old.st_mode) ? "ist ein Ordner" : "ist keine normale Datei";
+    return false;
+  }
   // The rename below needs only the folder's rights: a file that may not be
   // written, or that nobody may write (the read-only attribute), is refused
   // here, as the profile functions refuse it.
-  if (hasOld && ((old.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0)) return false;
+  if (hasOld && ((old.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0)) {
+    *why = "ist schreibgesch\xFCtzt";
+    return false;
+  }
   if (cleanUp) RemoveStaleTemps(target);
 
   std::string temp;
@@ -208,24 +219,42 @@ bool ReplaceFile(const char* file, const std::string& bytes, bool cleanUp) {
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     temp = TempName(target);
     fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
+    if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) return false;
+  if (fd < 0) {
+    *why = StepFailed("Anlegen");
+    return false;
+  }
   bool ok = true;
-  if (hasOld) ok = fchmod(fd, old.st_mode & 07777) == 0;
+  if (hasOld && fchmod(fd, old.st_mode & 07777) != 0) {
+    ok = false;
+    *why = StepFailed("Rechte setzen");
+  }
   std::size_t done = 0;
   while (ok && done < bytes.size()) {
     const ssize_t w = write(fd, bytes.data() + done, bytes.size() - done);
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) {
+      if (w == 0) errno = EIO;
       ok = false;
+      *why = StepFailed("Schreiben");
       break;
     }
     done += static_cast<std::size_t>(w);
   }
-  if (ok) ok = fsync(fd) == 0;
-  if (close(fd) != 0) ok = false;
-  if (ok) ok = std::rename(temp.c_str(), target.c_str()) == 0;
+  // A file system that cannot flush (EINVAL) still takes the file.
+  if (ok && fsync(fd) != 0 && errno != EINVAL) {
+    ok = false;
+    *why = StepFailed("Flush");
+  }
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    *why = StepFailed("Schreiben");
+  }
+  if (ok && std::rename(temp.c_str(), target.c_str()) != 0) {
+    ok = false;
+    *why = StepFailed("Ersetzen");
+  }
   if (!ok) {
     unlink(temp.c_str());
     return false;
@@ -262,6 +291,7 @@ struct CIniDocument::Impl {
   bool modified = false;
   LoadResult loadResult = kMissing;
   int loadErrno = ENOENT;
+  std::string saveFailure;  // why the last Save failed
 
   void BuildIndex() {
     index.clear();
@@ -593,9 +623,15 @@ std::string CIniDocument::GetText() const {
 }
 
 BOOL CIniDocument::Save(LPCSTR file) const {
-  if (file == nullptr || *file == '\0') return FALSE;
-  return ReplaceFile(file, GetText(), true) ? TRUE : FALSE;
+  m_p->saveFailure.clear();
+  if (file == nullptr || *file == '\0') {
+    m_p->saveFailure = "Dateiname fehlt";
+    return FALSE;
+  }
+  return ReplaceFile(file, GetText(), true, &m_p->saveFailure) ? TRUE : FALSE;
 }
+
+std::string CIniDocument::GetSaveFailureText() const { return m_p->saveFailure; }
 
 // ---------------------------------------------------------------------------
 // The profile functions: one load per call.
@@ -632,5 +668,6 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
   if (loaded != CIniDocument::kLoaded && loaded != CIniDocument::kMissing) return FALSE;
   if (!doc.Write(section, key, value)) return FALSE;
   if (!doc.IsModified()) return TRUE;
-  return ReplaceFile(file, doc.GetText(), false) ? TRUE : FALSE;
+  std::string why;
+  return ReplaceFile(file, doc.GetText(), false, &why) ? TRUE : FALSE;
 }

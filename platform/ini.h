@@ -104,6 +104,11 @@ class CIniDocument {
   // FALSE (the old file untouched) when the folder is missing, the file may
   // not be written or is no regular file, or any write fails.
   BOOL Save(LPCSTR file) const;
+  // Why the last Save failed, as it follows a file name in a German message:
+  // "ist ein Ordner", "ist keine normale Datei", "ist schreibgeschützt", or
+  // the step that failed with the system's text ("Schreiben fehlgeschlagen:
+  // No space left on device"); empty after a successful save.
+  std::string GetSaveFailureText() const;
 
  private:
   struct Impl;

@@ -82,10 +82,10 @@ void CGridCol::SetDefWidth(int width) {
   if (width > 0) m_nDefWidth = width;
 }
 
-int CGridCol::WriteItem(LPCSTR file, LPCSTR section, LPCSTR key) const {
+int CGridCol::WriteItem(CIniDocument& doc, LPCSTR section, LPCSTR key) const {
   char value[100];
   std::snprintf(value, sizeof value, "%d, %d, %d, %s", m_nId, m_nWidth, m_bVisible ? 1 : 0, m_szTitle);
-  return WritePrivateProfileStringA(section, key, value, file) ? 0 : -1;
+  return doc.Write(section, key, value) ? 0 : -1;
 }
 
 // ---------------------------------------------------------------------------
@@ -121,12 +121,12 @@ const CGridCol* CGridColInfo::GetCol(int n) const { return &m_cols[n > 0 ? Check
 int CGridColInfo::AddColumn(int mode, int id, LPCSTR title, int width, BOOL readOnly) {
   int index;
   if (mode == 0) {
-    if (m_nCount >= kMaxCols) return REPORT(-1, "");
+    if (m_nCount >= kMaxCols) return REPORT(-1, (std::string(m_szName) + " - Spaltensatz voll (20 Spalten)").c_str());
     index = m_nCount++;
   } else if (mode == 1) {
     index = kRowHeading;
   } else {
-    return REPORT(-1, "");
+    return REPORT(-1, (std::string(m_szName) + " - Spaltenart " + std::to_string(mode) + " unbekannt").c_str());
   }
   CGridCol& col = m_cols[index];
   if (width != 0) {
@@ -159,7 +159,7 @@ int CGridColInfo::Renumber() {
 }
 
 int CGridColInfo::FindById(int id) const {
-  if (id == 0) return REPORT(-1, "");
+  if (id == 0) return REPORT(-1, "Spalten-Id 0 gesucht");
   for (int i = 0; i < m_nCount; ++i) {
     if (m_cols[i].IsVisible() && m_cols[i].GetId() == id) return i + 1;
   }
@@ -179,7 +179,7 @@ int CGridColInfo::GetIdAtPos(int pos) const {
 }
 
 int CGridColInfo::FindByTitle(LPCSTR title) const {
-  if (title == nullptr || title[0] == '\0') return REPORT(-1, "");
+  if (title == nullptr || title[0] == '\0') return REPORT(-1, "Spaltentitel leer gesucht");
   for (int i = 0; i < m_nCount; ++i) {
     if (m_cols[i].IsVisible() && std::strcmp(m_cols[i].GetTitle(), title) == 0) return i + 1;
   }
@@ -187,7 +187,7 @@ int CGridColInfo::FindByTitle(LPCSTR title) const {
 }
 
 int CGridColInfo::FindByName(LPCSTR name) const {
-  if (name == nullptr) return REPORT(-1, "");
+  if (name == nullptr) return REPORT(-1, "Spaltentitel leer gesucht");
   return FindByTitle(name);
 }
 
@@ -241,21 +241,39 @@ int CGridColInfo::ParseItem(LPCSTR line) {
 }
 
 int CGridColInfo::SaveToIni(LPCSTR file) {
-  if (file == nullptr) return REPORT(-1, "");
-  if (m_szName[0] == '\0') return REPORT(-3, "");
+  if (file == nullptr) return REPORT(-1, "Optionsfile Name fehlt");
+  if (m_szName[0] == '\0') return REPORT(-3, "Spaltensatz ohne Namen");
+  CIniDocument doc;
+  const CIniDocument::LoadResult loaded = doc.Load(file);
+  if (loaded != CIniDocument::kLoaded && loaded != CIniDocument::kMissing) {
+    return REPORT(-4, ("Optionsfile " + std::string(file) + " " + doc.GetFailureText()).c_str());
+  }
+  const int rc = SaveToIni(doc);
+  if (rc != 0) return rc;
+  if (doc.IsModified() && !doc.Save(file)) {
+    return REPORT(-4, ("Optionsfile " + std::string(file) + " " + doc.GetSaveFailureText()).c_str());
+  }
+  return 0;
+}
+
+int CGridColInfo::SaveToIni(CIniDocument& doc) {
+  if (m_szName[0] == '\0') return REPORT(-3, "Spaltensatz ohne Namen");
+  auto refused = [this](LPCSTR key) {
+    return std::string("Optionsfile [") + m_szName + "] " + key + " nicht schreibbar (Zeilenumbruch)";
+  };
   char key[32];
   for (int i = 0; i < m_nCount; ++i) {
     std::snprintf(key, sizeof key, "Item-%d", i + 1);
-    if (m_cols[i].WriteItem(file, m_szName, key) != 0) return REPORT(-4, "");
+    if (m_cols[i].WriteItem(doc, m_szName, key) != 0) return REPORT(-4, refused(key).c_str());
   }
-  if (m_cols[kRowHeading].WriteItem(file, m_szName, "Item-0") != 0) return REPORT(-4, "");
+  if (m_cols[kRowHeading].WriteItem(doc, m_szName, "Item-0") != 0) return REPORT(-4, refused("Item-0").c_str());
   return 0;
 }
 
 int CGridColInfo::LoadFromIni(LPCSTR file) {
-  if (file == nullptr) return REPORT(-1, "");
-  if (!FileExists(file)) return REPORT(-2, "");
-  if (m_szName[0] == '\0') return REPORT(-3, "");
+  if (file == nullptr) return REPORT(-1, "Optionsfile Name fehlt");
+  if (!FileExists(file)) return REPORT(-2, ("Optionsfile " + std::string(file) + " nicht gefunden").c_str());
+  if (m_szName[0] == '\0') return REPORT(-3, "Spaltensatz ohne Namen");
   CIniDocument doc;
   if (doc.Load(file) != CIniDocument::kLoaded) {
     return REPORT(-4, ("Optionsfile " + std::string(file) + " " + doc.GetFailureText()).c_str());
@@ -264,7 +282,7 @@ int CGridColInfo::LoadFromIni(LPCSTR file) {
 }
 
 int CGridColInfo::LoadFromIni(const CIniDocument& doc) {
-  if (m_szName[0] == '\0') return REPORT(-3, "");
+  if (m_szName[0] == '\0') return REPORT(-3, "Spaltensatz ohne Namen");
   char key[32];
   char value[100];
   for (int i = 1; i <= m_nCount; ++i) {

@@ -32,9 +32,9 @@ class CGridCol {
   BYTE GetDefVisible() const { return m_bDefVisible; }
   int GetDefWidth() const { return m_nDefWidth; }
 
-  // Writes "id, width, visible, title" under key in section of file;
-  // 0, or -1 when the file could not be written.
-  int WriteItem(LPCSTR file, LPCSTR section, LPCSTR key) const;
+  // Writes "id, width, visible, title" under key in section of the document;
+  // 0, or -1 when the document refuses the line (a line break in the title).
+  int WriteItem(CIniDocument& doc, LPCSTR section, LPCSTR key) const;
 
  private:
   char m_szTitle[20];
@@ -113,9 +113,13 @@ class CGridColInfo {
   int GetParsedVisible() const { return m_nParsedVisible; }
   LPCSTR GetParsedTitle() const { return m_szParsedTitle; }
 
-  // Writes the set into its section: 0; -1 no file, -3 no name, -4 a write
-  // failed.
+  // Writes the set into its section of the file, which keeps everything
+  // else: 0; -1 no file, -3 no name, -4 the file could not be read or
+  // written, or a line was refused.
   int SaveToIni(LPCSTR file);
+  // The same into a document in memory, key by key as into the file: 0; -3 no
+  // name, -4 a line was refused.
+  int SaveToIni(CIniDocument& doc);
   // Applies stored widths and visibility: 0; -1 no file name, -2 no such
   // file, -3 no name, -4 the file cannot be read (a folder, a pipe, no
   // permission; the report line names the cause).

@@ -1,14 +1,16 @@
 #include "settings/proginifile.h"
 
-#include <fcntl.h>
+#include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/ini.h"
@@ -24,23 +26,75 @@ void CopyText(char* dst, size_t size, LPCSTR src) {
   std::memset(dst + n, 0, size - n);
 }
 
-// Creates a new empty file beside path with a name no other file has; the
-// name, or "" when the folder takes no new file.
-std::string CreateTempBeside(LPCSTR path) {
-  static unsigned s_counter = 0;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = std::string(path) + "." + std::to_string(::getpid()) + "-" + std::to_string(s_counter++) + ".tmp";
-    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      // The new file keeps the access rights of the one it replaces.
-      struct stat st;
-      if (::stat(path, &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
-      ::close(fd);
-      return name;
+// "<pid>-<n>" at the start of text: the pid, and in *used the length of
+// that part; 0 when text does not start so.
+long LeadingPidCounter(std::string_view text, std::size_t* used) {
+  auto digit = [&](std::size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+  std::size_t i = 0;
+  long pid = 0;
+  while (i < 9 && digit(i)) pid = pid * 10 + (text[i++] - '0');
+  if (i == 0 || i >= text.size() || text[i] != '-') return 0;
+  const std::size_t counter = ++i;
+  while (digit(i)) ++i;
+  if (i == counter) return 0;
+  *used = i;
+  return pid;
+}
+
+// Removes what a save of an earlier build, which wrote the sets into
+// "<name>.<pid>-<n>.tmp" key by key, left beside the file when it was killed:
+// that file and the temporary files of its key writes
+// ("<name>.<pid>-<n>.tmp.~<pid>-<n>"), of writers that no longer run.
+void RemoveEarlierStaleTemps(const std::string& target) {
+  const std::size_t slash = target.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash);
+  const std::string base = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".";
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return;
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(d)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() <= base.size() || name.substr(0, base.size()) != base) continue;
+    const std::string_view rest = name.substr(base.size());
+    std::size_t used = 0;
+    const long pid = LeadingPidCounter(rest, &used);
+    std::string_view tail = rest.substr(used);
+    if (pid <= 0 || tail.substr(0, 4) != ".tmp") continue;
+    tail.remove_prefix(4);
+    if (!tail.empty()) {
+      std::size_t nestedUsed = 0;
+      if (tail.substr(0, 2) != ".~" || LeadingPidCounter(tail.substr(2), &nestedUsed) <= 0 ||
+          nestedUsed != tail.size() - 2) {
+        continue;
+      }
     }
-    if (errno != EEXIST) break;
+    if (pid == static_cast<long>(::getpid())) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) stale.emplace_back(name);
   }
-  return {};
+  ::closedir(d);
+  for (const std::string& name : stale) ::unlink((dir + "/" + name).c_str());
+}
+
+// "Optionsfile <path> <cause>": the path and why it failed, for report lines.
+std::string FileText(LPCSTR path, const std::string& cause) {
+  return "Optionsfile " + std::string(path) + " " + cause;
+}
+
+// Why a path that the file test does not find is missing, as it follows a
+// file name.
+std::string MissingCause(LPCSTR path) {
+  struct stat st;
+  if (::stat(path, &st) == 0) return "nicht gefunden";  // a name the file test takes for no file
+  switch (errno) {
+    case ENOENT:
+    case ENOTDIR:
+      return "nicht gefunden";
+    case EACCES:
+    case EPERM:
+      return "nicht lesbar (keine Berechtigung)";
+    default:
+      return std::string("nicht lesbar (") + std::strerror(errno) + ")";
+  }
 }
 
 }  // namespace
@@ -96,19 +150,27 @@ void CProgIniFile::BuildFileNames() {
   BuildPath(m_szUserPath, m_szBaseName, "USR", m_szUserListFile, sizeof m_szUserListFile);
 }
 
+// The cause of a failure is left as the log's collected text, where the
+// start takes it for its message.
 int CProgIniFile::CheckFile(LPCSTR path) {
-  if (path == nullptr || path[0] == '\0') return REPORT(-1, "Path Not Set");
-  if (!FileExists(path)) return REPORT(-1, "File Not Found");
+  if (path == nullptr || path[0] == '\0') {
+    g_LogFile.ClearText();
+    g_LogFile.AppendText("Pfad nicht gesetzt");
+    return REPORT(-1, "Path Not Set");
+  }
+  if (!FileExists(path)) {
+    g_LogFile.ClearText();
+    g_LogFile.AppendText(MissingCause(path).c_str());
+    return REPORT(-1, "File Not Found");
+  }
   return 1;
 }
 
 int CProgIniFile::LoadOptions(LPCSTR path) {
-  if (path == nullptr) return REPORT(-1, "");
-  if (!FileExists(path)) return REPORT(-2, "");
+  if (path == nullptr) return REPORT(-1, "Path Not Set");
+  if (!FileExists(path)) return REPORT(-2, FileText(path, MissingCause(path)).c_str());
   CIniDocument doc;
-  if (doc.Load(path) != CIniDocument::kLoaded) {
-    return REPORT(-4, ("Optionsfile " + std::string(path) + " " + doc.GetFailureText()).c_str());
-  }
+  if (doc.Load(path) != CIniDocument::kLoaded) return REPORT(-4, FileText(path, doc.GetFailureText()).c_str());
   int result = 0;
   CGridColInfo* sets[] = {&m_colsUser, &m_colsResult, &m_colsSetup, &m_colsStart};
   for (CGridColInfo* set : sets) {
@@ -118,9 +180,10 @@ int CProgIniFile::LoadOptions(LPCSTR path) {
   return result;
 }
 
-// The sets are written into a new file beside the old one, which then takes
-// its place in one step: a failed save (disk full, no rights) leaves the old
-// file whole instead of none or half of one.
+// The sets are written into one text in memory, which then replaces the
+// file in one step: written beside it, flushed and renamed once. A failed
+// save (disk full, no rights) leaves the old file whole instead of none or
+// half of one; what the file held besides the four sets is dropped.
 int CProgIniFile::SaveOptions(LPCSTR path) {
   if (path == nullptr || path[0] == '\0') return REPORT(-1, "Path Not Set");
 
@@ -140,36 +203,20 @@ int CProgIniFile::SaveOptions(LPCSTR path) {
     REPORT(S_ISREG(st.st_mode) ? EACCES : EISDIR, "Fehler bei Options File L\xF6schen");
     return -1;
   }
-  path = target.c_str();
 
-  std::string temp = CreateTempBeside(path);
-  if (temp.empty()) return REPORT(-1, "Fehler bei Options File Schreiben");
-
+  CIniDocument doc;
   CGridColInfo* sets[] = {&m_colsUser, &m_colsResult, &m_colsSetup, &m_colsStart};
   for (CGridColInfo* set : sets) {
-    // A set without a name (-3) has no section; anything else is a failed write.
-    int rc = set->SaveToIni(temp.c_str());
+    // A set without a name (-3) has no section; a refused line fails the save.
+    const int rc = set->SaveToIni(doc);
     if (rc != 0 && rc != -3) {
-      ::unlink(temp.c_str());
-      REPORT(-1, "Fehler bei Options File Schreiben");
+      REPORT(-1, ("Fehler bei Options File Schreiben - " + FileText(target.c_str(), "nicht geschrieben")).c_str());
       return -1;
     }
   }
-
-  // On disk before it replaces the old file, so that a crash cannot leave an
-  // empty file in its place.
-  int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
-  const bool synced = fd >= 0 && (::fsync(fd) == 0 || errno == EINVAL);
-  if (fd >= 0) ::close(fd);
-  if (!synced) {
-    ::unlink(temp.c_str());
-    REPORT(-1, "Fehler bei Options File Schreiben");
-    return -1;
-  }
-  if (std::rename(temp.c_str(), path) != 0) {
-    int err = errno;
-    ::unlink(temp.c_str());
-    REPORT(err, "Fehler bei Options File L\xF6schen");
+  RemoveEarlierStaleTemps(target);
+  if (!doc.Save(target.c_str())) {
+    REPORT(-1, ("Fehler bei Options File Schreiben - " + FileText(target.c_str(), doc.GetSaveFailureText())).c_str());
     return -1;
   }
   return 1;

@@ -58,6 +58,12 @@ bool HasControlChar(LPCSTR text, size_t max) {
 // "File <path> <cause>" for the collected texts and report lines.
 std::string FileText(LPCSTR file, const std::string& cause) { return std::string("File ") + file + " " + cause; }
 
+std::string MaxUsersText() {
+  return "Maximale Anzahl Benutzer (" + std::to_string(CUserList::kMaxUsers) + ") erreicht";
+}
+
+constexpr LPCSTR kNoFileOrSection = "User File Name oder Sektion fehlt";
+
 // A section that a load reads as a user: "USER-" and a number without leading zeros.
 // Returns the number, or 0 for any other name; very long numbers count as huge.
 long long UserSectionNumber(const std::string& name) {
@@ -140,7 +146,7 @@ void CUserItem::SetDefaultDataDir() {
 }
 
 int CUserItem::WriteToIni(LPCSTR file, LPCSTR section) const {
-  if (file == nullptr || section == nullptr) return REPORT(-1, "");
+  if (file == nullptr || section == nullptr) return REPORT(-1, kNoFileOrSection);
   CIniDocument doc;
   const CIniDocument::LoadResult loaded = doc.Load(file);
   if (loaded != CIniDocument::kLoaded && loaded != CIniDocument::kMissing) {
@@ -148,32 +154,34 @@ int CUserItem::WriteToIni(LPCSTR file, LPCSTR section) const {
   }
   const int rc = WriteToIni(doc, section);
   if (rc < 0) return rc;
-  if (!doc.Save(file)) return REPORT(-2, "");
+  if (!doc.Save(file)) return REPORT(-2, FileText(file, doc.GetSaveFailureText()).c_str());
   return 0;
 }
 
 int CUserItem::WriteToIni(CIniDocument& doc, LPCSTR section) const {
-  if (section == nullptr) return REPORT(-1, "");
+  if (section == nullptr) return REPORT(-1, kNoFileOrSection);
   const LPCSTR keys[] = {kKeyShortName, kKeyFullName, kKeyDataDir, kKeyDataName};
   const LPCSTR values[] = {m_szShortName, m_szFullName, m_szDataDir, m_szDataName};
   for (int i = 0; i < 4; ++i) {
-    if (!doc.Write(section, keys[i], IniValue(values[i]).c_str())) return REPORT(-2, "");
+    if (!doc.Write(section, keys[i], IniValue(values[i]).c_str())) {
+      return REPORT(-2, (std::string("User Sektion ") + section + " " + keys[i] + " nicht schreibbar").c_str());
+    }
   }
   return 0;
 }
 
 int CUserItem::ReadFromIni(LPCSTR file, LPCSTR section) {
-  if (file == nullptr || section == nullptr) return REPORT(-1, "");
+  if (file == nullptr || section == nullptr) return REPORT(-1, kNoFileOrSection);
   CIniDocument doc;
   doc.Load(file);
   return ReadFromIni(doc, section);
 }
 
 int CUserItem::ReadFromIni(const CIniDocument& doc, LPCSTR section) {
-  if (section == nullptr) return REPORT(-1, "");
+  if (section == nullptr) return REPORT(-1, kNoFileOrSection);
   char buf[kDataDirSize];
   doc.GetString(section, kKeyShortName, "", buf, kShortNameSize);
-  if (buf[0] == '\0') return REPORT(-1, "");
+  if (buf[0] == '\0') return REPORT(-1, (std::string("User Sektion ") + section + " ohne ShortName").c_str());
   SetShortName(buf);
   doc.GetString(section, kKeyFullName, "", buf, kFullNameSize);
   SetFullName(buf);
@@ -217,13 +225,13 @@ int CUserList::Find(LPCSTR name) const {
 }
 
 int CUserList::AddUser(LPCSTR shortName, LPCSTR fullName) {
-  if (shortName == nullptr || shortName[0] == '\0') return REPORT(-1, "");
+  if (shortName == nullptr || shortName[0] == '\0') return REPORT(-1, "User Kurzname leer");
   // Compare the name as it will be stored.
   char name[CUserItem::kShortNameSize];
   CopyField(name, CUserItem::kShortNameSize, shortName);
-  if (!CUserItem::IsValidShortName(name)) return REPORT(-1, "");
-  if (Find(name) > 0) return REPORT(-2, "");
-  if (GetCount() >= kMaxUsers) return REPORT(-3, "");
+  if (!CUserItem::IsValidShortName(name)) return REPORT(-1, "User Kurzname mit Steuerzeichen nicht zul\xE4ssig");
+  if (Find(name) > 0) return REPORT(-2, (std::string("User ") + name + " bereits vorhanden").c_str());
+  if (GetCount() >= kMaxUsers) return REPORT(-3, MaxUsersText().c_str());
   auto item = std::make_unique<CUserItem>(name, GetCount());
   item->SetFullName(fullName != nullptr && fullName[0] != '\0' ? fullName : name);
   m_pArray.push_back(std::move(item));
@@ -236,7 +244,7 @@ int CUserList::AddNewUser() {
     char text[80];
     std::snprintf(text, sizeof(text), "Maximale Anzahl Benutzer (%d) erreicht", kMaxUsers);
     AfxMessageBox(text, MB_OK);
-    return REPORT(-3, "");
+    return REPORT(-3, MaxUsersText().c_str());
   }
   char candidate[CUserItem::kShortNameSize];
   for (int i = 0; i <= kNewUserVariants; ++i) {
@@ -252,8 +260,8 @@ int CUserList::AddNewUser() {
 }
 
 int CUserList::AddCopy(const CUserItem* item) {
-  if (item == nullptr) return REPORT(-1, "");
-  if (GetCount() >= kMaxUsers) return REPORT(-3, "");
+  if (item == nullptr) return REPORT(-1, "User fehlt");
+  if (GetCount() >= kMaxUsers) return REPORT(-3, MaxUsersText().c_str());
   m_pArray.push_back(std::make_unique<CUserItem>(*item));
   Reindex();
   return GetCount();
@@ -343,7 +351,7 @@ void CUserList::ClearHeader() {
 int CUserList::Load(LPCSTR file) {
   if (file == nullptr || file[0] == '\0') {
     Add("Filename ung\xFCltig", kIdUserFile);
-    return REPORT(-1, "");
+    return REPORT(-1, "Filename ung\xFCltig");
   }
   // Read once, whole; a folder, pipe or unreadable file is named as such
   // rather than taken for an empty list.
@@ -352,7 +360,7 @@ int CUserList::Load(LPCSTR file) {
   if (loaded != CIniDocument::kLoaded) {
     m_strMsg = FileText(file, doc.GetFailureText());
     Add(m_strMsg.c_str(), kIdUserFile);
-    if (loaded == CIniDocument::kMissing) return REPORT(-2, "");
+    if (loaded == CIniDocument::kMissing) return REPORT(-2, m_strMsg.c_str());
     if (m_nFileState == kNoFileRead) m_nFileState = kFileUnreadable;
     return REPORT(-4, m_strMsg.c_str());
   }
@@ -378,7 +386,7 @@ int CUserList::Load(LPCSTR file) {
   StoreChecksum();
   if (GetCount() == 0) {
     Add("Keine User Eintr\xE4ge vorhanden", kIdUserFile);
-    return REPORT(-3, "");
+    return REPORT(-3, FileText(file, "- Keine User Eintr\xE4ge vorhanden").c_str());
   }
   return 0;
 }
@@ -387,11 +395,13 @@ int CUserList::Load(LPCSTR file) {
 // replaces the file in one step: a save that is killed or fails leaves the
 // old list, never a mix of old and new users.
 int CUserList::Save(LPCSTR file) {
-  if (file == nullptr || file[0] == '\0') return REPORT(-1, "");
+  if (file == nullptr || file[0] == '\0') return REPORT(-1, "Filename ung\xFCltig");
   std::error_code ec;
   std::filesystem::path folder = std::filesystem::path(file).parent_path();
   if (folder.empty()) folder = ".";
-  if (!std::filesystem::is_directory(folder, ec)) return REPORT(-2, "");
+  if (!std::filesystem::is_directory(folder, ec)) {
+    return REPORT(-2, FileText(file, "- Ordner " + folder.string() + " nicht gefunden").c_str());
+  }
 
   CIniDocument doc;
   const CIniDocument::LoadResult loaded = doc.Load(file);
@@ -401,12 +411,14 @@ int CUserList::Save(LPCSTR file) {
   char section[32];
   for (int n = 1; n <= GetCount(); ++n) {
     SectionName(n, section, sizeof(section));
-    if (m_pArray[static_cast<size_t>(n - 1)]->WriteToIni(doc, section) < 0) return REPORT(-3, "");
+    if (m_pArray[static_cast<size_t>(n - 1)]->WriteToIni(doc, section) < 0) {
+      return REPORT(-3, FileText(file, std::string("- ") + section + " nicht geschrieben").c_str());
+    }
   }
   // Sections of users no longer in the list would come back at the next load.
   const int count = GetCount();
   doc.RemoveSections([count](std::string_view name) { return UserSectionNumber(std::string(name)) > count; });
-  if (doc.IsModified() && !doc.Save(file)) return REPORT(-3, "");
+  if (doc.IsModified() && !doc.Save(file)) return REPORT(-3, FileText(file, doc.GetSaveFailureText()).c_str());
 
   StoreChecksum();
   return 0;

@@ -52,7 +52,7 @@ TEST_F(ProgramTest, StartWithUserPathNamesTheReportFileAndChecksTheOptions) {
   ASSERT_NE(Start(), nullptr);
   ASSERT_EQ(boxes_.count(), 1u);
   EXPECT_EQ(boxes_.last().text, "Fehler bei Laden Programm INI File <" + UserFile("KELVIX.OPT") +
-                                    "> - Fehler:  - Default Werte gesetzt!");
+                                    "> - Fehler: nicht gefunden - Default Werte gesetzt!");
   EXPECT_EQ(g_LogFile.GetFileName(), UserFile("KELVIX.LOG"));
   EXPECT_STREQ(g_ProgIniFile.GetConfigFile(), UserFile("KELVIX.STP").c_str());
   EXPECT_STREQ(g_ProgIniFile.GetUserListFile(), UserFile("KELVIX.USR").c_str());

@@ -73,15 +73,26 @@ TEST_F(CanLoadTest, AbsentLibraryAndUnloadWithoutLibrary) {
   EXPECT_EQ(LoadCanlib(), -93);
   EXPECT_EQ(g_hCanlib, nullptr);
   EXPECT_STREQ(g_szCanlibPath, "");
+  EXPECT_STREQ(GetCanlibLoadError(), "libcanlib32_absent.so: cannot open shared object file: No such file or directory");
+  SetCanlibFileName(nullptr);
+  EXPECT_STREQ(GetCanlibFileName(), kCanlibFileName);
+  EXPECT_EQ(LoadCanlib(), 0);
+  EXPECT_STREQ(GetCanlibLoadError(), "");
 }
 
+// The load failure names the file that was tried and the loader's cause,
+// also when an earlier load left the path of another file.
 TEST_F(CanLoadTest, CanOpenReportsLoadFailures) {
-  g_szCanlibPath[0] = '\0';
+  ASSERT_EQ(LoadCanlib(), 0);
+  ASSERT_NE(UnloadCanlib(), 0);
+  ASSERT_STRNE(g_szCanlibPath, "");
   {
     SetCanlibFileName("libcanlib32_absent.so");
     CCanKvaser can;
     EXPECT_EQ(can.CanOpen(), -99);
-    const std::string line = "Kvaser Treiber CanOpen - Dll <> nicht geladen - Fehler LoadLibrary: ";
+    const std::string line =
+        "Kvaser Treiber CanOpen - Dll <libcanlib32_absent.so> nicht geladen - Fehler LoadLibrary: "
+        "libcanlib32_absent.so: cannot open shared object file: No such file or directory";
     EXPECT_EQ(can.GetErrorLog(), line + "\n");
     std::string last;
     EXPECT_EQ(can.GetLastErrorText(last), 0);

@@ -1,14 +1,21 @@
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "settings/proginifile.h"
+#include "support/child_process.h"
 #include "support/manual_clock.h"
 #include "support/temp_dir.h"
+#include "tools_source/logfile.h"
 
 namespace {
 
@@ -161,26 +168,43 @@ TEST(ProgIniFile, AdminRightEndsThirtyMinutesAfterTheGrant) {
   EXPECT_EQ(ini.IsAdmin(), 0);
 }
 
-TEST(ProgIniFile, CheckFile) {
+// A failed check leaves its cause as the log's collected text, where the
+// start takes it for its message; a passed one leaves the text alone.
+TEST(ProgIniFile, CheckFileLeavesTheCause) {
   TempDir dir;
   ASSERT_TRUE(WriteFileBytes(dir.file("KELVIX.OPT"), ""));
+  const std::string locked = dir.file("locked");
+  ASSERT_TRUE(std::filesystem::create_directory(locked));
+  ASSERT_EQ(chmod(locked.c_str(), 0), 0);
   struct {
     const char* what;
     std::string path;
     bool null;
     int result;
+    const char* cause;
   } const cases[] = {
-      {"null", "", true, -1},
-      {"empty", "", false, -1},
-      {"missing", dir.file("none.OPT"), false, -1},
-      {"file", dir.file("KELVIX.OPT"), false, 1},
-      {"folder", dir.path(), false, 1},
+      {"null", "", true, -1, "Pfad nicht gesetzt"},
+      {"empty", "", false, -1, "Pfad nicht gesetzt"},
+      {"missing", dir.file("none.OPT"), false, -1, "nicht gefunden"},
+      {"missing folder", dir.file("gone/KELVIX.OPT"), false, -1, "nicht gefunden"},
+      {"folder not searchable", locked + "/KELVIX.OPT", false, -1, "nicht lesbar (keine Berechtigung)"},
+      {"file", dir.file("KELVIX.OPT"), false, 1, "vorher"},
+      {"folder", dir.path(), false, 1, "vorher"},
   };
-  CProgIniFile ini;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(ini.CheckFile(c.null ? nullptr : c.path.c_str()), c.result);
+    // As another user: root searches any folder.
+    const std::string result = RunInChild(
+        [&] {
+          CProgIniFile ini;
+          g_LogFile.AppendText("vorher");
+          const int rc = ini.CheckFile(c.null ? nullptr : c.path.c_str());
+          return std::to_string(rc) + " " + g_LogFile.TakeText();
+        },
+        true);
+    EXPECT_EQ(result, std::to_string(c.result) + " " + c.cause);
   }
+  chmod(locked.c_str(), 0700);
 }
 
 // The defined sets are written byte for byte, over an older file of which
@@ -290,6 +314,141 @@ TEST(ProgIniFile, FailedSaveLeavesTheOldFile) {
   EXPECT_EQ(ini.SaveOptions(dir.file("gone/KELVIX.OPT").c_str()), -1);
   EXPECT_EQ(FilesIn(dir.path()), 1);
   EXPECT_EQ(ReadFileBytes(path), old);
+}
+
+// Column sets that reach every corner of the writer.
+void DefineOddSets(CProgIniFile& ini) {
+  ini.m_colsUser.SetName("GRID_USER");
+  ini.m_colsUser.AddColumn(1, 1, "Ecke", 33, TRUE);
+  ini.m_colsUser.AddColumn(0, 1, "Kurz ", 120, FALSE);     // trailing blank
+  ini.m_colsUser.AddColumn(0, 2, "\"Lang\"", 180, FALSE);  // quoted
+  ini.m_colsUser.AddColumn(0, 3, "[Sek]", 250, FALSE);     // reads like a section
+  ini.m_colsUser.AddColumn(0, 4, ";x=y", 250, FALSE);      // comment mark, equals sign
+  ini.m_colsUser.AddColumn(0, 5, "\xC4\xD6\xDC\xE4\xF6\xFC\xDF\xB0 Grad", 0, FALSE);
+  ini.m_colsUser.AddColumn(0, 6, "", 70, FALSE);
+  ini.m_colsUser.AddColumn(0, 7, "Neunzehn Zeichen!!xyz", 70, FALSE);
+  ini.m_colsUser.SetVisibleById(3, FALSE);
+  ini.m_colsUser.SetWidthById(2, 9999);
+  // The same section in other letters and blanks: its keys are updated in place.
+  ini.m_colsResult.SetName(" grid_user ");
+  ini.m_colsResult.AddColumn(0, 11, "Zweit", 40, TRUE);
+  ini.m_colsResult.AddColumn(0, 12, "Dritt", 41, TRUE);
+  // No name: no section.
+  ini.m_colsSetup.AddColumn(0, 1, "Namenlos", 50, TRUE);
+  // Only the row heading.
+  ini.m_colsStart.SetName("GRID_START");
+  ini.m_colsStart.GetCol(0)->SetWidth(77);
+  ini.m_colsStart.GetCol(0)->SetVisible(FALSE);
+}
+
+// What the sets written key by key into a file of their own gave, byte for byte.
+const char kOddFile[] =
+    "[GRID_USER]\r\n"
+    "Item-1=11, 40, 1, Zweit\r\n"
+    "Item-2=12, 41, 1, Dritt\r\n"
+    "Item-3=3, 250, 0, [Sek]\r\n"
+    "Item-4=4, 250, 1, ;x=y\r\n"
+    "Item-5=5, 50, 1, \xC4\xD6\xDC\xE4\xF6\xFC\xDF\xB0 Grad\r\n"
+    "Item-6=6, 70, 1, \r\n"
+    "Item-7=7, 70, 1, Neunzehn Zeichen!!x\r\n"
+    "Item-0=0, 50, 0, \r\n"
+    "\r\n"
+    "[GRID_START]\r\n"
+    "Item-0=0, 77, 0, \r\n";
+
+TEST(ProgIniFile, SaveOptionsGivesTheBytesOfKeyByKeyWrites) {
+  TempDir dir;
+  const std::string path = dir.file("KELVIX.OPT");
+  ASSERT_TRUE(WriteFileBytes(path, "[GRID_START]\r\nItem-5=1, 1, 1, Alt\r\n[FOREIGN]\r\nx=1\r\n"));
+  CProgIniFile ini;
+  DefineOddSets(ini);
+  ASSERT_EQ(ini.SaveOptions(path.c_str()), 1);
+  EXPECT_EQ(ReadFileBytes(path), kOddFile);
+
+  // A title that would break its line fails the save; the old file stays.
+  ini.m_colsStart.GetCol(0)->SetTitle("a\nb");
+  EXPECT_EQ(ini.SaveOptions(path.c_str()), -1);
+  EXPECT_EQ(ReadFileBytes(path), kOddFile);
+  EXPECT_EQ(FilesIn(dir.path()), 1);
+}
+
+// The folder's changes during one save: files made and files renamed into place.
+struct FolderChanges {
+  int created = 0;
+  int renamedInto = 0;
+};
+
+FolderChanges ChangesDuring(const std::string& dir, const std::function<void()>& action) {
+  FolderChanges changes;
+  const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (fd < 0 || inotify_add_watch(fd, dir.c_str(), IN_CREATE | IN_MOVED_TO) < 0) {
+    ADD_FAILURE() << "inotify";
+    return changes;
+  }
+  action();
+  alignas(inotify_event) char buf[65536];
+  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) {
+    for (char* p = buf; p < buf + n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(p);
+      changes.created += (e->mask & IN_CREATE) != 0;
+      changes.renamedInto += (e->mask & IN_MOVED_TO) != 0;
+      p += sizeof(inotify_event) + e->len;
+    }
+  }
+  close(fd);
+  return changes;
+}
+
+// The whole file is made once and put in place once, not once per key.
+TEST(ProgIniFile, SaveOptionsWritesTheFileOnce) {
+  TempDir dir;
+  const std::string path = dir.file("KELVIX.OPT");
+  CProgIniFile ini;
+  DefineSets(ini);
+  for (int run = 0; run < 2; ++run) {  // a new file, then over the old one
+    SCOPED_TRACE(run);
+    const FolderChanges changes = ChangesDuring(dir.path(), [&] { ASSERT_EQ(ini.SaveOptions(path.c_str()), 1); });
+    EXPECT_EQ(changes.created, 1);
+    EXPECT_EQ(changes.renamedInto, 1);
+    EXPECT_EQ(ReadFileBytes(path), kDefinedFile);
+    EXPECT_EQ(FilesIn(dir.path()), 1);
+  }
+}
+
+// What saves killed before their rename left beside the file, in this
+// build's form and in the form of the earlier key-by-key writer, is removed by
+// the next save; files of a writer that still runs and other files stay.
+TEST(ProgIniFile, SaveOptionsRemovesWhatAKilledSaveLeft) {
+  TempDir dir;
+  const std::string path = dir.file("KELVIX.OPT");
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  waitpid(child, nullptr, 0);
+  const std::string dead = std::to_string(child);
+  const std::vector<std::string> stale = {
+      path + ".~" + dead + "-7",
+      path + "." + dead + "-3.tmp",
+      path + "." + dead + "-3.tmp.~" + dead + "-12",
+  };
+  const std::vector<std::string> kept = {
+      path + ".~1-0",  // pid 1 runs
+      path + ".1-0.tmp",
+      path + ".bak",
+      path + "." + dead + "-x.tmp",
+      path + "." + dead + "-3.tmp.old",
+      dir.file("OTHER.OPT." + dead + "-3.tmp"),
+  };
+  for (const auto* list : {&stale, &kept}) {
+    for (const std::string& f : *list) ASSERT_TRUE(WriteFileBytes(f, "[GRID_USER]\r\nItem-1=1, 1"));
+  }
+  CProgIniFile ini;
+  DefineSets(ini);
+  ASSERT_EQ(ini.SaveOptions(path.c_str()), 1);
+  for (const std::string& f : stale) EXPECT_FALSE(std::filesystem::exists(f)) << f;
+  for (const std::string& f : kept) EXPECT_TRUE(std::filesystem::exists(f)) << f;
+  EXPECT_EQ(FilesIn(dir.path()), 1 + static_cast<int>(kept.size()));
+  EXPECT_EQ(ReadFileBytes(path), kDefinedFile);
 }
 
 }  // namespace
