@@ -655,7 +655,7 @@ int CMeasure::ReadConfig(LPCSTR path) {
   static constexpr char kErrorValueKey[] = "ErrorValue";
   doc.GetString(kSectionMeasure, kErrorValueKey, FixedText(kDefaultErrorValue).c_str(), buf, sizeof buf);
   const double errorValue = LeadingNumber(buf);
-  if (!IsErrorValueStorable(errorValue)) {
+  if (!IsErrorValueReadable(errorValue)) {
     m_strMessage = StrFormat(kMsgValueInvalid, kErrorValueKey, buf);
     Add(m_strMessage.c_str(), kConfigErrorId);
     return REPORT(-3, m_strMessage.c_str());
@@ -731,8 +731,12 @@ int CMeasure::WriteConfig() {
   return 0;
 }
 
-bool CMeasure::IsErrorValueStorable(double value) {
+bool CMeasure::IsErrorValueReadable(double value) {
   return std::isfinite(value) && FixedText(value).size() <= static_cast<size_t>(MAX_PATH - 1);
+}
+
+bool CMeasure::IsErrorValueStorable(double value) {
+  return IsErrorValueReadable(value) && LeadingNumber(FixedText(value).c_str()) == value;
 }
 
 int CMeasure::SetErrorValue(double value) {

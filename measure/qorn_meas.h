@@ -123,9 +123,13 @@ class CMeasure : public CErrorString, public CMeasChanOwner {
   int AutosaveTick();
 
   // An error value is taken only when its "%f" text reads back as the same
-  // number: finite and no longer than a read of the key takes. SetErrorValue:
-  // 0 taken, -1 refused (report line, the value stays).
+  // number: finite, no longer than a read of the key takes, and without more
+  // decimals than the text keeps. SetErrorValue: 0 taken, -1 refused (report
+  // line, the value stays).
   static bool IsErrorValueStorable(double value);
+  // What a read of the file accepts: finite and no longer than a read takes
+  // (a hand-written value with more decimals is used as it stands).
+  static bool IsErrorValueReadable(double value);
   int SetErrorValue(double value);
 
   // CMeasChanOwner: the temperature recorded when a conversion fails.

@@ -84,8 +84,12 @@ SetMeasCheck CheckSetMeasTexts(const SetMeasTexts& texts) {
   check.values.averages = static_cast<unsigned>(v);
   // A value the configuration file cannot hold would live only until the program ends.
   if (!ParseDecimal(texts.errorValue, &check.values.errorValue) ||
-      !CMeasure::IsErrorValueStorable(check.values.errorValue)) {
+      !CMeasure::IsErrorValueReadable(check.values.errorValue)) {
     return fail(SetMeasField::ErrorValue, "Fehlerwert", "Geben Sie eine Zahl ein.");
+  }
+  // The file keeps six decimals: more would come back as another value.
+  if (!CMeasure::IsErrorValueStorable(check.values.errorValue)) {
+    return fail(SetMeasField::ErrorValue, "Fehlerwert", "Geben Sie eine Zahl mit höchstens sechs Nachkommastellen ein.");
   }
   return check;
 }

@@ -33,6 +33,7 @@ TEST(SetMeasFields, ValidValuesAreTakenAsTyped) {
 }
 
 TEST(SetMeasFields, FirstBadFieldIsNamed) {
+  const std::string kSixDecimals = "Fehlerwert: Geben Sie eine Zahl mit h\xF6""chstens sechs Nachkommastellen ein.";
   const std::string range = "Geben Sie eine ganze Zahl von 1 bis 255 ein.";
   struct Case {
     SetMeasTexts texts;
@@ -57,6 +58,9 @@ TEST(SetMeasFields, FirstBadFieldIsNamed) {
       {{"5", "10", "4", "nan"}, SetMeasField::ErrorValue, "Fehlerwert: Geben Sie eine Zahl ein."},
       {{"5", "10", "4", "1e999"}, SetMeasField::ErrorValue, "Fehlerwert: Geben Sie eine Zahl ein."},
       {{"5", "10", "4", "-1e300"}, SetMeasField::ErrorValue, "Fehlerwert: Geben Sie eine Zahl ein."},
+      // "%f" in the file would bring these back as other values.
+      {{"5", "10", "4", "1e-7"}, SetMeasField::ErrorValue, kSixDecimals},
+      {{"5", "10", "4", "-99.9999999"}, SetMeasField::ErrorValue, kSixDecimals},
   };
   for (const Case& c : cases) {
     const SetMeasCheck r = CheckSetMeasTexts(c.texts);
@@ -72,7 +76,7 @@ TEST(SetMeasFields, ShownValuesReadBackUnchanged) {
   EXPECT_EQ(t.autosave, "10");
   EXPECT_EQ(t.averages, "3");
   EXPECT_EQ(t.errorValue, "-99.99");
-  for (double d : {0.1, -273.15, 1e-7, 123456.789}) {
+  for (double d : {0.1, -273.15, 1e-6, 123456.789}) {
     const SetMeasCheck c = CheckSetMeasTexts(SetMeasTextsOf({1, 0, 1, d}));
     ASSERT_EQ(c.bad, SetMeasField::None) << d;
     EXPECT_EQ(c.values.errorValue, d);
