@@ -157,6 +157,7 @@ void CQuorin2010View::OnInitialUpdate() {
   // 8. Measurement: configuration file, CAN library and channel, worker.
   if (g_Measure.Init(m_strMsg, g_ProgIniFile.GetConfigFile()) != 1) {
     m_strMsg = StrFormat(shelltext::kOpenError, g_Measure.Take().c_str());
+    if (g_ProgIniFile.GetUserPath()[0] == '\0') m_strMsg += shelltext::kFirstStartHint;
     AfxMessageBox(m_strMsg.c_str(), MB_OK);
   }
 

@@ -32,6 +32,12 @@ inline constexpr const char* kMeasOn = "Messung Ein (%d Kanäle)";
 inline constexpr const char* kUserLoadError = "Fehler bei Lesen der User Parameter";
 inline constexpr const char* kDetail = "Detail: %s";
 inline constexpr const char* kOpenError = "Fehler Open: %s";
+// Follows the start's message while no user directory is set: what a new
+// installation needs before it can measure.
+inline constexpr const char* kFirstStartHint =
+    "\n\nNoch kein Benutzer Verzeichnis gewählt: bitte unter \"Einstellungen / Administrator Passwort "
+    "eingeben\" anmelden und unter \"Einstellungen / Benutzer Verzeichnis auswählen\" das Verzeichnis "
+    "wählen. Es erhält eine Konfiguration aus der Vorlage.";
 inline constexpr const char* kNoAdmin =
     "Die Funktion ist gesperrt - Sie haben keine Admin Rechte - Bitte zuerst Passwort eingeben unter "
     "Einstellungen/Administrator...";

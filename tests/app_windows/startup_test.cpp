@@ -30,6 +30,8 @@ TEST_F(ProgramTest, StartWithoutUserPathHasNoFiles) {
   // No options message: only the measurement, which has no configuration, complains.
   ASSERT_EQ(boxes_.count(), 1u) << boxes_.last().text;
   EXPECT_EQ(boxes_.last().text.rfind("Fehler Open: ", 0), 0u) << boxes_.last().text;
+  // A new installation is told how to set itself up.
+  EXPECT_NE(boxes_.last().text.find(shelltext::kFirstStartHint), std::string::npos) << boxes_.last().text;
   EXPECT_STREQ(g_ProgIniFile.GetUserPath(), "");
   EXPECT_STREQ(g_ProgIniFile.GetOptionsFile(), "");
   EXPECT_STREQ(g_ProgIniFile.GetConfigFile(), "");
