@@ -1,0 +1,69 @@
+#include "app/sessionend.h"
+
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
+#include <wx/toplevel.h>
+
+#include <algorithm>
+
+#include "app/mainfrm.h"
+
+namespace {
+
+CSessionEnd* s_current = nullptr;
+
+}  // namespace
+
+CSessionEnd::CSessionEnd() {
+  s_current = this;
+  Register();
+}
+
+CSessionEnd::~CSessionEnd() {
+  Unregister();
+  if (s_current == this) s_current = nullptr;
+}
+
+CSessionEnd* CSessionEnd::Get() { return s_current; }
+
+bool IsSessionEnding() { return s_current != nullptr && s_current->IsEnding(); }
+
+int CSessionEnd::Enter(wxDialog* dialog) {
+  if (m_ending) return wxID_CANCEL;
+  m_open.push_back(dialog);
+  return wxID_NONE;
+}
+
+void CSessionEnd::Exit(wxDialog* dialog) {
+  const auto it = std::find(m_open.rbegin(), m_open.rend(), dialog);
+  if (it != m_open.rend()) m_open.erase(std::next(it).base());
+  if (m_ending) EndInnermost();
+}
+
+void CSessionEnd::Begin() {
+  m_ending = true;
+  EndInnermost();
+}
+
+// Only the innermost loop can end at once: ending an outer one too would end
+// the inner loop a second time, and the outer one would run on. The next
+// one ends when this one has returned (Exit).
+void CSessionEnd::EndInnermost() {
+  if (!m_open.empty() && m_open.back()->IsModal()) m_open.back()->EndModal(wxID_CANCEL);
+}
+
+bool CSessionEnd::ModalLoopRunning() const {
+  if (!m_open.empty()) return true;
+  const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+  return loop != nullptr && !loop->IsMain();
+}
+
+bool CSessionEnd::CloseMainWindow() const {
+  if (ModalLoopRunning()) return false;
+  std::vector<CMainFrame*> frames;
+  for (wxWindow* w : wxTopLevelWindows) {
+    if (auto* frame = dynamic_cast<CMainFrame*>(w)) frames.push_back(frame);
+  }
+  for (CMainFrame* frame : frames) frame->OnEndSession();
+  return true;
+}
