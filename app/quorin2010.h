@@ -9,9 +9,8 @@
 
 class CQuorin2010App : public wxApp {
  public:
-  // The start-up; false ends the program at once.
-  // A start that ended early (second instance, no document) still ends
-  // through OnExit, with exit code 0.
+  // The start-up. A start that ends early (second instance, no document)
+  // runs no main loop but still ends through OnExit, with exit code 0.
   bool OnInit() override;
   int OnRun() override;
   // The end of the run: saves the options.

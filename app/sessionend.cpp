@@ -1,6 +1,7 @@
 #include "app/sessionend.h"
 
 #include <wx/dialog.h>
+#include <wx/event.h>
 #include <wx/evtloop.h>
 #include <wx/toplevel.h>
 
@@ -17,14 +18,14 @@ CSessionEnd* s_current = nullptr;
 CSessionEnd::CSessionEnd() {
   s_current = this;
   Register();
+  wxEvtHandler::AddFilter(this);
 }
 
 CSessionEnd::~CSessionEnd() {
+  wxEvtHandler::RemoveFilter(this);
   Unregister();
   if (s_current == this) s_current = nullptr;
 }
-
-CSessionEnd* CSessionEnd::Get() { return s_current; }
 
 bool IsSessionEnding() { return s_current != nullptr && s_current->IsEnding(); }
 
@@ -52,8 +53,24 @@ void CSessionEnd::EndInnermost() {
   if (!m_open.empty() && m_open.back()->IsModal()) m_open.back()->EndModal(wxID_CANCEL);
 }
 
+int CSessionEnd::FilterEvent(wxEvent& event) {
+  const wxEventType type = event.GetEventType();
+  if (type == wxEVT_MENU_OPEN) {
+    const auto& e = static_cast<wxMenuEvent&>(event);
+    if (e.IsPopup()) m_popups.push_back(e.GetMenu());
+  } else if (type == wxEVT_MENU_CLOSE) {
+    // A closing pop-up no longer says that it is one.
+    const auto& e = static_cast<wxMenuEvent&>(event);
+    const auto it = std::find(m_popups.begin(), m_popups.end(), e.GetMenu());
+    if (it != m_popups.end()) m_popups.erase(it);
+  }
+  return Event_Skip;
+}
+
 bool CSessionEnd::ModalLoopRunning() const {
-  if (!m_open.empty()) return true;
+  // A pop-up menu cannot be ended from here: the window waits until the
+  // user has closed it.
+  if (!m_open.empty() || !m_popups.empty()) return true;
   const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
   return loop != nullptr && !loop->IsMain();
 }

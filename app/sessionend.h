@@ -5,6 +5,7 @@
 // shown, and the main window closes without the close rule once no modal
 // loop runs any more: a window must never go while a loop inside it runs.
 
+#include <wx/eventfilter.h>
 #include <wx/modalhook.h>
 
 #include <vector>
@@ -14,7 +15,9 @@ namespace shelltext {
 inline constexpr const char* kEndBySessionEnd = "Programm Ende durch Sitzungsende";
 }  // namespace shelltext
 
-class CSessionEnd : public wxModalDialogHook {
+class wxMenu;
+
+class CSessionEnd : public wxModalDialogHook, public wxEventFilter {
  public:
   // Watches every modal dialog of the program while it lives; one at a time.
   CSessionEnd();
@@ -22,17 +25,14 @@ class CSessionEnd : public wxModalDialogHook {
   CSessionEnd(const CSessionEnd&) = delete;
   CSessionEnd& operator=(const CSessionEnd&) = delete;
 
-  // The one that watches, or nullptr.
-  static CSessionEnd* Get();
-
   // The session ends: from now on the program is ending, and every modal
   // dialog open now ends as cancelled, the innermost first. Called again,
   // it ends one that was not yet in its loop the first time.
   void Begin();
   bool IsEnding() const { return m_ending; }
 
-  // A modal dialog or message box is open, or a loop other than the main
-  // one runs.
+  // A modal dialog, message box or pop-up menu is open, or a loop other
+  // than the main one runs.
   bool ModalLoopRunning() const;
 
   // Closes the main window as the session's end does, once no modal loop
@@ -42,12 +42,15 @@ class CSessionEnd : public wxModalDialogHook {
  protected:
   int Enter(wxDialog* dialog) override;
   void Exit(wxDialog* dialog) override;
+  // Watches the pop-up menus: each runs a loop of its own until it closes.
+  int FilterEvent(wxEvent& event) override;
 
  private:
   void EndInnermost();
 
   bool m_ending = false;
   std::vector<wxDialog*> m_open;  // the innermost last
+  std::vector<wxMenu*> m_popups;
 };
 
 // The session is ending (false while nothing watches).

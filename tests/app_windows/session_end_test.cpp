@@ -3,6 +3,8 @@
 // once no modal loop runs inside it any more.
 
 #include <wx/dialog.h>
+#include <wx/menu.h>
+#include <wx/uiaction.h>
 #include <wx/msgdlg.h>
 #include <wx/generic/msgdlgg.h>
 
@@ -159,6 +161,27 @@ TEST_F(SessionEndTest, BoxInsideADialogEndsWithIt) {
   EXPECT_EQ(boxAnswer, IDNO);
   EXPECT_FALSE(closedInside);
   EXPECT_EQ(InnermostModal(), nullptr);
+  ASSERT_TRUE(EndClosesTheFrame(end));
+}
+
+// A pop-up menu runs a loop of its own, which only the user ends.
+TEST_F(SessionEndTest, FrameWaitsForAnOpenPopupMenu) {
+  StartWithWxBoxes();
+  CSessionEnd end;
+  wxMenu menu;
+  menu.Append(wxID_ANY, ToWx("Tabellen Update"));
+  bool seenRunning = false;
+  bool closedInside = true;
+  View()->CallAfter([&] {
+    end.Begin();
+    // Closed under the menu, the window would leave its loop waiting for ever.
+    seenRunning = end.ModalLoopRunning();
+    if (seenRunning) closedInside = end.CloseMainWindow();
+    wxUIActionSimulator().Char(WXK_ESCAPE);
+  });
+  View()->PopupMenu(&menu);
+  EXPECT_TRUE(seenRunning);
+  EXPECT_FALSE(closedInside);
   ASSERT_TRUE(EndClosesTheFrame(end));
 }
 

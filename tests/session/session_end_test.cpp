@@ -43,7 +43,7 @@ class SessionEnd : public ::testing::Test {
   void SetUp() override {
     // Only one real program may run on the machine at a time: runs of these
     // tests from other build folders wait here.
-    testsLock_ = ::open("/tmp/kelvix-session-tests.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    testsLock_ = ::open("/tmp/kelvix-session-tests.lock", O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
     ASSERT_GE(testsLock_, 0);
     ASSERT_EQ(::flock(testsLock_, LOCK_EX), 0);
     ASSERT_TRUE(WaitUntil([] { return !CSingleInstanceGuard(kSingleInstanceName).IsAnotherInstanceRunning(); }))
