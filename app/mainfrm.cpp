@@ -14,9 +14,11 @@
 
 #include "app/quorin2010doc.h"
 #include "app/quorin2010view.h"
+#include "app/sessionend.h"
 #include "app/shelldialogs.h"
 #include "grid/wxtext.h"
 #include "resources/menu_mainframe.h"
+#include "tools_source/logfile.h"
 
 int WxCommandId(int id) {
   switch (id) {
@@ -197,7 +199,11 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
   Destroy();
 }
 
-void CMainFrame::OnEndSession() { Close(true); }
+void CMainFrame::OnEndSession() {
+  if (IsBeingDeleted()) return;
+  g_LogFile.Report(0, shelltext::kEndBySessionEnd, 0, nullptr);
+  Close(true);
+}
 
 void CMainFrame::OnMeasSetup() { Dialogs().setMeas(this); }
 void CMainFrame::OnHardware() { Dialogs().hardware(this); }

@@ -39,7 +39,8 @@ class CMainFrame : public wxFrame {
   void OnAppAbout();
   void OnFilePrintSetup();
 
-  // The desktop ends the session: the frame closes without the close rule.
+  // The session ends: a report line says so, and the frame closes without
+  // the close rule.
   void OnEndSession();
 
   // Shows the key indicators as the keyboard's lock states are now.

@@ -1,6 +1,5 @@
 #include "app/quorin2010.h"
 
-#include <wx/evtloop.h>
 #include <wx/translation.h>
 
 #include <clocale>
@@ -10,7 +9,6 @@
 
 #include "app/appstart.h"
 #include "app/assertreport.h"
-#include "app/mainfrm.h"
 #include "app/programsettings.h"
 #include "app/singleinstance.h"
 #include "app/wxmsgbox.h"
@@ -24,6 +22,12 @@ void OnSessionSignal(int) { wxGetApp().EndSession(); }
 
 bool CQuorin2010App::OnInit() {
   InstallAssertionReport();
+  Bind(wxEVT_END_SESSION, &CQuorin2010App::OnEndSession, this);
+  m_endSessionRetry.SetOwner(this);
+  Bind(wxEVT_TIMER, [this](wxTimerEvent&) { EndSession(); }, m_endSessionRetry.GetId());
+  SetSignalHandler(SIGTERM, OnSessionSignal);
+  SetSignalHandler(SIGHUP, OnSessionSignal);
+
   SetAppName("KELVIX");
   SetVendorName("NOVTRA");
   // The desktop's language must not reach the numbers in files.
@@ -38,22 +42,14 @@ bool CQuorin2010App::OnInit() {
   InstallWxMessageBoxes();
   ApplyProgramSettings(LoadProgramSettings(ProgramSettingsPath()));
 
-  Bind(wxEVT_END_SESSION, &CQuorin2010App::OnEndSession, this);
-  m_endSessionRetry.SetOwner(this);
-  Bind(wxEVT_TIMER, [this](wxTimerEvent&) { EndSession(); }, m_endSessionRetry.GetId());
-  SetSignalHandler(SIGTERM, OnSessionSignal);
-  SetSignalHandler(SIGHUP, OnSessionSignal);
-
   std::vector<std::string> args;
   for (int i = 0; i < argc; ++i) args.push_back(argv[i].ToStdString());
   m_started = StartProgram(g_SingleInstance, args) != nullptr;
-  if (!m_started) {
-    EndProgram();
-    return false;
-  }
-  if (m_endSession) EndSession();
+  if (m_started && m_sessionEnd.IsEnding()) EndSession();
   return true;
 }
+
+int CQuorin2010App::OnRun() { return m_started ? wxApp::OnRun() : 0; }
 
 int CQuorin2010App::OnExit() {
   const int code = EndProgram();
@@ -63,17 +59,11 @@ int CQuorin2010App::OnExit() {
 
 void CQuorin2010App::OnEndSession(wxCloseEvent&) { EndSession(); }
 
-// A window closed inside a modal loop would go while its handler still runs:
-// the close waits until the loop has ended.
+// Ending a modal loop only returns to the code that opened it: the main
+// window closes on a later try, once that code is back in the main loop.
+// During the start the start itself comes back first (OnInit).
 void CQuorin2010App::EndSession() {
-  m_endSession = true;
-  if (!m_started) return;
-  const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-  if (loop != nullptr && !loop->IsMain()) {
-    if (!m_endSessionRetry.IsRunning()) m_endSessionRetry.StartOnce(200);
-    return;
-  }
-  for (wxWindow* w : wxTopLevelWindows) {
-    if (auto* frame = dynamic_cast<CMainFrame*>(w)) frame->OnEndSession();
-  }
+  m_sessionEnd.Begin();
+  const bool done = m_started ? m_sessionEnd.CloseMainWindow() : !m_sessionEnd.ModalLoopRunning();
+  if (!done && !m_endSessionRetry.IsRunning()) m_endSessionRetry.StartOnce(100);
 }

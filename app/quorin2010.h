@@ -5,21 +5,26 @@
 #include <wx/app.h>
 #include <wx/timer.h>
 
+#include "app/sessionend.h"
+
 class CQuorin2010App : public wxApp {
  public:
-  // The start-up; false ends the program at once.
+  // The start-up. A start that ends early (second instance, no document)
+  // runs no main loop but still ends through OnExit, with exit code 0.
   bool OnInit() override;
+  int OnRun() override;
   // The end of the run: saves the options.
   int OnExit() override;
 
- // The desktop ends the session (log-off, shutdown): the main window closes
-  // without asking, as soon as no dialog or message box is open on it.
+  // The session ends (log-off, shutdown, SIGTERM, SIGHUP): open dialogs and
+  // message boxes end as cancelled, and the main window closes without
+  // asking once no modal loop runs any more.
   void EndSession();
 
  private:
   void OnEndSession(wxCloseEvent& event);
+  CSessionEnd m_sessionEnd;
   bool m_started = false;
-  bool m_endSession = false;
   wxTimer m_endSessionRetry;
 };
 

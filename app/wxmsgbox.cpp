@@ -2,7 +2,9 @@
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
 
+#include "app/sessionend.h"
 #include "grid/wxtext.h"
 #include "platform/msgbox.h"
 #include "resources/menu_mainframe.h"
@@ -15,41 +17,57 @@ long IconStyle(UINT type) {
     case MB_ICONQUESTION: return wxICON_QUESTION;
     case MB_ICONEXCLAMATION: return wxICON_WARNING;
     case MB_ICONINFORMATION: return wxICON_INFORMATION;
-    default: return wxICON_NONE;
+    default: return 0;  // no icon (wx asserts on wxICON_NONE here)
+  }
+}
+
+long ButtonStyle(UINT buttons) {
+  switch (buttons) {
+    case MB_OKCANCEL:
+    case MB_RETRYCANCEL: return wxOK | wxCANCEL;
+    case MB_YESNO: return wxYES_NO;
+    case MB_YESNOCANCEL:
+    case MB_ABORTRETRYIGNORE: return wxYES_NO | wxCANCEL;
+    default: return wxOK;
+  }
+}
+
+// The labels are the program's own, whether or not wx has its German texts.
+void SetLabels(wxGenericMessageDialog& dlg, UINT buttons) {
+  switch (buttons) {
+    case MB_OKCANCEL: dlg.SetOKCancelLabels(ToWx("OK"), ToWx("Abbrechen")); break;
+    case MB_RETRYCANCEL: dlg.SetOKCancelLabels(ToWx("&Wiederholen"), ToWx("Abbrechen")); break;
+    case MB_YESNO: dlg.SetYesNoLabels(ToWx("&Ja"), ToWx("&Nein")); break;
+    case MB_YESNOCANCEL: dlg.SetYesNoCancelLabels(ToWx("&Ja"), ToWx("&Nein"), ToWx("Abbrechen")); break;
+    case MB_ABORTRETRYIGNORE:
+      dlg.SetYesNoCancelLabels(ToWx("&Abbrechen"), ToWx("&Wiederholen"), ToWx("&Ignorieren"));
+      break;
+    default: dlg.SetOKLabel(ToWx("OK")); break;
+  }
+}
+
+int AnswerOf(UINT buttons, int answer) {
+  switch (buttons) {
+    case MB_OKCANCEL: return answer == wxID_OK ? IDOK : IDCANCEL;
+    case MB_RETRYCANCEL: return answer == wxID_OK ? IDRETRY : IDCANCEL;
+    case MB_YESNO: return answer == wxID_YES ? IDYES : IDNO;
+    case MB_YESNOCANCEL: return answer == wxID_YES ? IDYES : answer == wxID_NO ? IDNO : IDCANCEL;
+    case MB_ABORTRETRYIGNORE: return answer == wxID_YES ? IDABORT : answer == wxID_NO ? IDRETRY : IDIGNORE;
+    default: return IDOK;
   }
 }
 
 int Show(const std::string& text, const std::string& caption, UINT type) {
+  if (IsSessionEnding()) return platform::CancellingMessageBoxAnswer(type);
   wxWindow* parent = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
-  if (parent != nullptr && !parent->IsShown()) parent = nullptr;
-  const long icon = IconStyle(type);
+  if (parent != nullptr && (!parent->IsShown() || parent->IsBeingDeleted())) parent = nullptr;
   const UINT buttons = type & MB_TYPEMASK;
-  long style = icon;
-  switch (buttons) {
-    case MB_OKCANCEL:
-    case MB_RETRYCANCEL: style |= wxOK | wxCANCEL; break;
-    case MB_YESNO: style |= wxYES_NO; break;
-    case MB_YESNOCANCEL:
-    case MB_ABORTRETRYIGNORE: style |= wxYES_NO | wxCANCEL; break;
-    default: style |= wxOK; break;
-  }
-  wxMessageDialog dlg(parent, ToWx(text), ToWx(caption), style);
-  if (buttons == MB_RETRYCANCEL) dlg.SetOKCancelLabels(ToWx("&Wiederholen"), ToWx("Abbrechen"));
-  if (buttons == MB_ABORTRETRYIGNORE) {
-    dlg.SetYesNoCancelLabels(ToWx("&Abbrechen"), ToWx("&Wiederholen"), ToWx("&Ignorieren"));
-  }
+  wxGenericMessageDialog dlg(parent, ToWx(text), ToWx(caption), ButtonStyle(buttons) | IconStyle(type) | wxCENTRE);
+  SetLabels(dlg, buttons);
   const int answer = dlg.ShowModal();
-  switch (buttons) {
-    case MB_ABORTRETRYIGNORE: return answer == wxID_YES ? IDABORT : answer == wxID_NO ? IDRETRY : IDIGNORE;
-    case MB_RETRYCANCEL: return answer == wxID_OK ? IDRETRY : IDCANCEL;
-    default: break;
-  }
-  switch (answer) {
-    case wxID_YES: return IDYES;
-    case wxID_NO: return IDNO;
-    case wxID_CANCEL: return IDCANCEL;
-    default: return IDOK;
-  }
+  // A box that the session's end closed answers as cancelled, whatever its buttons.
+  if (IsSessionEnding()) return platform::CancellingMessageBoxAnswer(type);
+  return AnswerOf(buttons, answer);
 }
 
 }  // namespace

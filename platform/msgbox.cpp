@@ -43,6 +43,21 @@ int DefaultMessageBoxAnswer(UINT type) {
   }
 }
 
+int CancellingMessageBoxAnswer(UINT type) {
+  switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+    case MB_RETRYCANCEL:
+      return IDCANCEL;
+    case MB_YESNO:
+      return IDNO;
+    case MB_ABORTRETRYIGNORE:
+      return IDABORT;
+    default:
+      return IDOK;
+  }
+}
+
 }  // namespace platform
 
 int MessageBoxA(LPCSTR text, LPCSTR caption, UINT type) {

@@ -46,6 +46,10 @@ void SetMessageBoxCaption(const std::string& caption);
 // The first button of the box type: IDOK, IDYES, IDABORT or IDRETRY.
 int DefaultMessageBoxAnswer(UINT type);
 
+// The answer of a box closed without a choice: IDCANCEL where the box has
+// Cancel, else IDNO, else IDOK; IDABORT for Abort, Retry, Ignore.
+int CancellingMessageBoxAnswer(UINT type);
+
 }  // namespace platform
 
 int MessageBoxA(LPCSTR text, LPCSTR caption, UINT type);

@@ -24,6 +24,18 @@ TEST(MessageBox, FirstButtonIsTheDefaultAnswer) {
   }
 }
 
+// A box closed without a choice: Cancel where it has one, else No, else OK.
+TEST(MessageBox, CancellingAnswer) {
+  const struct {
+    UINT type;
+    int answer;
+  } cases[] = {
+      {MB_OK | MB_ICONINFORMATION, IDOK},  {MB_OKCANCEL, IDCANCEL},        {MB_YESNO | MB_ICONQUESTION, IDNO},
+      {MB_YESNOCANCEL, IDCANCEL},          {MB_RETRYCANCEL, IDCANCEL},     {MB_ABORTRETRYIGNORE, IDABORT},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::CancellingMessageBoxAnswer(c.type), c.answer) << c.type;
+}
+
 TEST(MessageBox, ScriptedAnswersAndRecordedBoxes) {
   ScriptedMessageBoxes boxes({IDNO, IDCANCEL});
   EXPECT_EQ(AfxMessageBox("Datei \xFC" "berschreiben?", MB_YESNO | MB_ICONQUESTION), IDNO);

@@ -1,0 +1,86 @@
+#include "app/sessionend.h"
+
+#include <wx/dialog.h>
+#include <wx/event.h>
+#include <wx/evtloop.h>
+#include <wx/toplevel.h>
+
+#include <algorithm>
+
+#include "app/mainfrm.h"
+
+namespace {
+
+CSessionEnd* s_current = nullptr;
+
+}  // namespace
+
+CSessionEnd::CSessionEnd() {
+  s_current = this;
+  Register();
+  wxEvtHandler::AddFilter(this);
+}
+
+CSessionEnd::~CSessionEnd() {
+  wxEvtHandler::RemoveFilter(this);
+  Unregister();
+  if (s_current == this) s_current = nullptr;
+}
+
+bool IsSessionEnding() { return s_current != nullptr && s_current->IsEnding(); }
+
+int CSessionEnd::Enter(wxDialog* dialog) {
+  if (m_ending) return wxID_CANCEL;
+  m_open.push_back(dialog);
+  return wxID_NONE;
+}
+
+void CSessionEnd::Exit(wxDialog* dialog) {
+  const auto it = std::find(m_open.rbegin(), m_open.rend(), dialog);
+  if (it != m_open.rend()) m_open.erase(std::next(it).base());
+  if (m_ending) EndInnermost();
+}
+
+void CSessionEnd::Begin() {
+  m_ending = true;
+  EndInnermost();
+}
+
+// Only the innermost loop can end at once: ending an outer one too would end
+// the inner loop a second time, and the outer one would run on. The next
+// one ends when this one has returned (Exit).
+void CSessionEnd::EndInnermost() {
+  if (!m_open.empty() && m_open.back()->IsModal()) m_open.back()->EndModal(wxID_CANCEL);
+}
+
+int CSessionEnd::FilterEvent(wxEvent& event) {
+  const wxEventType type = event.GetEventType();
+  if (type == wxEVT_MENU_OPEN) {
+    const auto& e = static_cast<wxMenuEvent&>(event);
+    if (e.IsPopup()) m_popups.push_back(e.GetMenu());
+  } else if (type == wxEVT_MENU_CLOSE) {
+    // A closing pop-up no longer says that it is one.
+    const auto& e = static_cast<wxMenuEvent&>(event);
+    const auto it = std::find(m_popups.begin(), m_popups.end(), e.GetMenu());
+    if (it != m_popups.end()) m_popups.erase(it);
+  }
+  return Event_Skip;
+}
+
+bool CSessionEnd::ModalLoopRunning() const {
+  // A pop-up menu cannot be ended from here: the window waits until the
+  // user has closed it.
+  if (!m_open.empty() || !m_popups.empty()) return true;
+  const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+  return loop != nullptr && !loop->IsMain();
+}
+
+bool CSessionEnd::CloseMainWindow() const {
+  if (ModalLoopRunning()) return false;
+  std::vector<CMainFrame*> frames;
+  for (wxWindow* w : wxTopLevelWindows) {
+    if (auto* frame = dynamic_cast<CMainFrame*>(w)) frames.push_back(frame);
+  }
+  for (CMainFrame* frame : frames) frame->OnEndSession();
+  return true;
+}

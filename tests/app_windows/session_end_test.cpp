@@ -1,0 +1,188 @@
+// The end of the session while message boxes and dialogs are open: each
+// ends as cancelled, none opens afterwards, and the main window goes only
+// once no modal loop runs inside it any more.
+
+#include <wx/dialog.h>
+#include <wx/menu.h>
+#include <wx/uiaction.h>
+#include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
+
+#include <functional>
+
+#include "app/dialogs/dlgsetpassw.h"
+#include "app/sessionend.h"
+#include "app/wxmsgbox.h"
+#include "grid/wxtext.h"
+#include "program_fixture.h"
+
+namespace {
+
+// The innermost dialog whose modal loop runs.
+wxDialog* InnermostModal() {
+  wxDialog* found = nullptr;
+  for (wxWindow* w : wxTopLevelWindows) {
+    if (auto* d = dynamic_cast<wxDialog*>(w); d != nullptr && d->IsModal()) found = d;
+  }
+  return found;
+}
+
+// Runs fn inside the modal loop that the code under test opens next.
+void WhenModal(std::function<void(wxDialog*)> fn) {
+  wxTheApp->CallAfter([fn] {
+    if (wxDialog* d = InnermostModal()) {
+      fn(d);
+    } else {
+      WhenModal(fn);
+    }
+  });
+}
+
+std::string MessageOf(wxDialog* d) {
+  auto* box = dynamic_cast<wxGenericMessageDialog*>(d);
+  return box != nullptr ? FromWx(box->GetMessage()) : std::string();
+}
+
+class SessionEndTest : public ProgramTest {
+ protected:
+  void StartWithWxBoxes() {
+    PrepareUserDir(2);
+    ASSERT_NE(Start(), nullptr);
+    InstallWxMessageBoxes();
+  }
+
+  // The session's end closes the main window; true when it went.
+  bool EndClosesTheFrame(CSessionEnd& end) {
+    if (!end.CloseMainWindow()) return false;
+    wxTheApp->ProcessIdle();
+    if (!TopWindowGone()) return false;
+    frame_ = nullptr;
+    return true;
+  }
+
+  std::size_t EndLines() const {
+    const std::string log = ReadFileBytes(UserFile("KELVIX.LOG"));
+    std::size_t n = 0;
+    for (std::size_t at = log.find("Programm Ende durch Sitzungsende"); at != std::string::npos;
+         at = log.find("Programm Ende durch Sitzungsende", at + 1)) {
+      ++n;
+    }
+    return n;
+  }
+};
+
+TEST_F(SessionEndTest, OpenBoxEndsWithItsCancellingAnswerWhileTheFrameStays) {
+  StartWithWxBoxes();
+  const struct {
+    UINT type;
+    int answer;
+  } cases[] = {
+      {MB_OK, IDOK},
+      {MB_YESNO | MB_ICONQUESTION, IDNO},
+      {MB_YESNOCANCEL | MB_ICONEXCLAMATION, IDCANCEL},
+      {MB_OKCANCEL, IDCANCEL},
+  };
+  for (const auto& c : cases) {
+    CSessionEnd end;
+    std::string shown;
+    bool closedInside = true;
+    WhenModal([&](wxDialog* d) {
+      shown = MessageOf(d);
+      end.Begin();
+      closedInside = end.CloseMainWindow();
+    });
+    EXPECT_EQ(AfxMessageBox("Anmeldung erfolgreich!", c.type), c.answer) << c.type;
+    EXPECT_EQ(shown, "Anmeldung erfolgreich!");
+    // Inside the box's loop the frame must not go: the box would outlive it.
+    EXPECT_FALSE(closedInside) << c.type;
+    EXPECT_FALSE(TopWindowGone());
+  }
+  EXPECT_EQ(EndLines(), 0u);
+
+  CSessionEnd end;
+  end.Begin();
+  ASSERT_TRUE(EndClosesTheFrame(end));
+  EXPECT_EQ(EndLines(), 1u);
+  EXPECT_EQ(g_Measure.IsCanOpen(), 0);
+}
+
+TEST_F(SessionEndTest, AfterTheEndBoxesAndDialogsAnswerAtOnce) {
+  StartWithWxBoxes();
+  CSessionEnd end;
+  end.Begin();
+  // Nobody closes them: each returns without a loop of its own.
+  EXPECT_EQ(AfxMessageBox("Programm wirklich beenden J/N ?", MB_YESNO | MB_ICONQUESTION), IDNO);
+  EXPECT_EQ(AfxMessageBox("Passwort ung\xFCltig", MB_OK), IDOK);
+  EXPECT_EQ(AfxMessageBox("Datei \xFC" "berschreiben?", MB_YESNOCANCEL), IDCANCEL);
+  const ShellDialogs& dialogs = Dialogs();
+  for (const auto& run : {dialogs.password, dialogs.options, dialogs.setMeas, dialogs.hardware, dialogs.measChan,
+                          dialogs.userList, dialogs.about}) {
+    EXPECT_EQ(run(frame_), kIdCancel);
+  }
+  EXPECT_EQ(InnermostModal(), nullptr);
+
+  // A close by the user is refused by the close rule's No; the session's end closes all the same.
+  EXPECT_FALSE(CloseProgram(false));
+  ASSERT_TRUE(EndClosesTheFrame(end));
+  EXPECT_EQ(EndLines(), 1u);
+}
+
+TEST_F(SessionEndTest, OpenDialogEndsAsCancelled) {
+  StartWithWxBoxes();
+  CSessionEnd end;
+  bool passwordDialog = false;
+  bool closedInside = true;
+  WhenModal([&](wxDialog* d) {
+    passwordDialog = dynamic_cast<CDlgSetPassw*>(d) != nullptr;
+    end.Begin();
+    closedInside = end.CloseMainWindow();
+  });
+  // The login fails as if cancelled; its message box then answers at once.
+  View()->OnAdminPassword();
+  EXPECT_TRUE(passwordDialog);
+  EXPECT_FALSE(closedInside);
+  EXPECT_EQ(g_ProgIniFile.IsAdmin(), 0);
+  ASSERT_TRUE(EndClosesTheFrame(end));
+}
+
+TEST_F(SessionEndTest, BoxInsideADialogEndsWithIt) {
+  StartWithWxBoxes();
+  CSessionEnd end;
+  int boxAnswer = 0;
+  bool closedInside = true;
+  WhenModal([&](wxDialog*) {
+    WhenModal([&](wxDialog*) {
+      end.Begin();
+      closedInside = end.CloseMainWindow();
+    });
+    boxAnswer = AfxMessageBox("Daten \xFC" "bernehmen?", MB_YESNO);
+  });
+  EXPECT_EQ(Dialogs().about(frame_), kIdCancel);
+  EXPECT_EQ(boxAnswer, IDNO);
+  EXPECT_FALSE(closedInside);
+  EXPECT_EQ(InnermostModal(), nullptr);
+  ASSERT_TRUE(EndClosesTheFrame(end));
+}
+
+// A pop-up menu runs a loop of its own, which only the user ends.
+TEST_F(SessionEndTest, FrameWaitsForAnOpenPopupMenu) {
+  StartWithWxBoxes();
+  CSessionEnd end;
+  wxMenu menu;
+  menu.Append(wxID_ANY, ToWx("Tabellen Update"));
+  bool seenRunning = false;
+  bool closedInside = true;
+  View()->CallAfter([&] {
+    end.Begin();
+    // Closed under the menu, the window would leave its loop waiting for ever.
+    seenRunning = end.ModalLoopRunning();
+    if (seenRunning) closedInside = end.CloseMainWindow();
+    wxUIActionSimulator().Char(WXK_ESCAPE);
+  });
+  View()->PopupMenu(&menu);
+  EXPECT_TRUE(seenRunning);
+  EXPECT_FALSE(closedInside);
+  ASSERT_TRUE(EndClosesTheFrame(end));
+}
+
+}  // namespace

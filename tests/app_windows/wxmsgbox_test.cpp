@@ -1,0 +1,61 @@
+// The window program's message boxes: German buttons whatever wx's own
+// texts are, the program's caption, and the answer of each button.
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
+
+#include <string>
+#include <vector>
+
+#include "app/wxmsgbox.h"
+#include "dialog_driving.h"
+#include "grid/wxtext.h"
+#include "platform/msgbox.h"
+
+namespace {
+
+struct Clicked {
+  std::string caption;
+  std::vector<std::string> labels;  // of wxID_YES, wxID_NO, wxID_OK, wxID_CANCEL where present
+};
+
+TEST(WxMessageBox, GermanButtonsAndTheirAnswers) {
+  const platform::MessageBoxHandler previous = platform::SetMessageBoxHandler(nullptr);
+  InstallWxMessageBoxes();
+  const struct {
+    UINT type;
+    int click;
+    std::vector<std::string> labels;
+    int answer;
+  } cases[] = {
+      {MB_OK | MB_ICONINFORMATION, wxID_OK, {"OK"}, IDOK},
+      {MB_OK, wxID_OK, {"OK"}, IDOK},
+      {MB_OKCANCEL, wxID_CANCEL, {"OK", "Abbrechen"}, IDCANCEL},
+      {MB_YESNO | MB_ICONQUESTION, wxID_YES, {"Ja", "Nein"}, IDYES},
+      {MB_YESNO | MB_ICONQUESTION, wxID_NO, {"Ja", "Nein"}, IDNO},
+      {MB_YESNOCANCEL | MB_ICONEXCLAMATION, wxID_CANCEL, {"Ja", "Nein", "Abbrechen"}, IDCANCEL},
+      {MB_RETRYCANCEL | MB_ICONSTOP, wxID_OK, {"Wiederholen", "Abbrechen"}, IDRETRY},
+  };
+  for (const auto& c : cases) {
+    Clicked seen;
+    wxTheApp->CallAfter([&] {
+      wxDialog* box = nullptr;
+      for (wxWindow* w : wxTopLevelWindows) {
+        if (auto* d = dynamic_cast<wxDialog*>(w); d != nullptr && d->IsModal()) box = d;
+      }
+      ASSERT_NE(box, nullptr);
+      seen.caption = FromWx(box->GetTitle());
+      for (int id : {wxID_YES, wxID_NO, wxID_OK, wxID_CANCEL}) {
+        if (auto* b = dynamic_cast<wxButton*>(box->FindWindow(id))) seen.labels.push_back(FromWx(b->GetLabelText()));
+      }
+      ClickButton(box->FindWindow(c.click));
+    });
+    EXPECT_EQ(AfxMessageBox("Frage", c.type), c.answer) << c.type << " " << c.click;
+    EXPECT_EQ(seen.caption, "KELVIX");
+    EXPECT_EQ(seen.labels, c.labels) << c.type;
+  }
+  platform::SetMessageBoxHandler(previous);
+}
+
+}  // namespace

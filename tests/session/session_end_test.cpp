@@ -1,0 +1,204 @@
+// The end of the session as the user sees it: the real program runs on the
+// simulated module with a user directory of its own, a message box or a
+// dialog is open, and SIGTERM arrives. The program must end at once with
+// exit code 0, its options saved, its report file telling why, and every
+// record of its running channels readable.
+
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/singleinstance.h"
+#include "measure/qorn_datafile.h"
+#include "program_run.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kEndLine[] = "Programm Ende durch Sitzungsende";
+
+// The administrator password that ships beside the program.
+std::string DefaultPassword() {
+  const std::string ini = ReadFileBytes((fs::path(KELVIX_PROGRAM).parent_path() / "kelvix.ini").string());
+  const std::string key = "DefaultPassword=";
+  const auto at = ini.find(key);
+  if (at == std::string::npos) return "";
+  const auto end = ini.find_first_of("\r\n", at);
+  return ini.substr(at + key.size(), end == std::string::npos ? std::string::npos : end - at - key.size());
+}
+
+class SessionEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Only one real program may run on the machine at a time: runs of these
+    // tests from other build folders wait here.
+    testsLock_ = ::open("/tmp/kelvix-session-tests.lock", O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(testsLock_, 0);
+    ASSERT_EQ(::flock(testsLock_, LOCK_EX), 0);
+    ASSERT_TRUE(WaitUntil([] { return !CSingleInstanceGuard(kSingleInstanceName).IsAnotherInstanceRunning(); }))
+        << "another KELVIX runs on this machine";
+
+    // The demo's user directory: four channels on the stand-in library, one
+    // user, an empty options file; the settings store points at it.
+    fs::create_directories(dir_.file("config/NOVTRA"));
+    fs::create_directories(UserFile("Demo"));
+    ASSERT_TRUE(WriteFileBytes(dir_.file("config/NOVTRA/KELVIX.conf"), "[Settings]\nUserPath=" + UserDir() + "\n"));
+    std::string stp = "[CAN]\r\nInterface=Kvaser_Virtual_1_1\r\nBaudrate=250kBaud\r\n"
+                      "[Measure]\r\nSamplingrate[s]=1\r\nAverageCount=3\r\n";
+    for (int n = 1; n <= 4; ++n) {
+      stp += "[Channel-" + std::to_string(n) + "]\r\nCode=" + std::to_string(100 + n) + "\r\nName=Kanal " +
+             std::to_string(n) + "\r\nUnit=\xB0" "C\r\nPt100=100.0\r\n";
+    }
+    ASSERT_TRUE(WriteFileBytes(UserFile("KELVIX.STP"), stp));
+    ASSERT_TRUE(WriteFileBytes(UserFile("KELVIX.USR"), "[USER-1]\r\nShortName=Demo\r\nDataDir=" + UserFile("Demo") +
+                                                           "\r\nDataName=&CH_&HH&MI&SS.dat\r\n"));
+    ASSERT_TRUE(WriteFileBytes(UserFile("KELVIX.OPT"), ""));
+  }
+
+  void TearDown() override {
+    program_.reset();
+    if (testsLock_ >= 0) ::close(testsLock_);
+  }
+
+  std::string UserDir() const { return dir_.file("user"); }
+  std::string UserFile(const std::string& name) const { return UserDir() + "/" + name; }
+
+  ProgramRun& Start(const std::vector<std::string>& args = {}) {
+    std::vector<std::string> argv{KELVIX_PROGRAM};
+    argv.insert(argv.end(), args.begin(), args.end());
+    program_ = std::make_unique<ProgramRun>(argv, dir_.file("config"), dir_.file("output.txt"));
+    return *program_;
+  }
+
+  // SIGTERM ends the program with exit code 0.
+  void EndsWithZero() {
+    const std::optional<int> status = program_->EndWith(SIGTERM);
+    ASSERT_TRUE(status.has_value()) << "the program did not end";
+    EXPECT_TRUE(WIFEXITED(*status)) << "ended by signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0) << "\n"
+                                    << ReadFileBytes(dir_.file("output.txt"));
+    if (WIFEXITED(*status)) {
+      EXPECT_EQ(WEXITSTATUS(*status), 0) << ReadFileBytes(dir_.file("output.txt"));
+    }
+  }
+
+  // The options were saved and the report file says why the program ended.
+  void EndedBySessionEnd() {
+    EXPECT_NE(ReadFileBytes(UserFile("KELVIX.OPT")).find("[GRID_RESULT]"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(UserFile("KELVIX.LOG")).find(kEndLine), std::string::npos);
+  }
+
+  // The records of a data file as the program's own reader finds them; -1
+  // when it cannot read the file.
+  static long RecordCount(const std::string& path) {
+    CDataFile file;
+    if (file.Open(path.c_str(), FALSE, TRUE, FALSE, FALSE, FALSE) != 0 || file.ReadHeader() != 0) return -1;
+    return static_cast<long>(file.GetRecordCount());
+  }
+
+  std::vector<std::string> DataFiles() const {
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(UserFile("Demo"))) files.push_back(e.path().string());
+    return files;
+  }
+
+  TempDir dir_;
+  int testsLock_ = -1;
+  std::unique_ptr<ProgramRun> program_;
+};
+
+TEST_F(SessionEnd, WithAMessageBoxOpen) {
+  ProgramRun& run = Start({"/ADMIN"});
+  const std::string password = run.WaitForWindow("^Passwort Eingabe$");
+  ASSERT_NE(password, "");
+  ASSERT_TRUE(TypeInto(password, DefaultPassword()));
+  ASSERT_TRUE(Xdo({"key", "Return"}));
+  // "Anmeldung erfolgreich! ..."
+  ASSERT_NE(run.WaitForWindow("^KELVIX$"), "");
+  EndsWithZero();
+  EndedBySessionEnd();
+}
+
+TEST_F(SessionEnd, WithADialogOpen) {
+  ProgramRun& run = Start({"/ADMIN"});
+  ASSERT_NE(run.WaitForWindow("^Passwort Eingabe$"), "");
+  EndsWithZero();
+  EndedBySessionEnd();
+}
+
+TEST_F(SessionEnd, WhileMeasuringWithAMessageBoxOpen) {
+  ProgramRun& run = Start();
+  const std::string main = run.WaitForWindow("^Unbenannt - KELVIX$");
+  ASSERT_NE(main, "");
+  const auto frame = GeometryOf(main);
+  ASSERT_TRUE(frame.has_value());
+
+  // "Demo" becomes the active user in the box at the lower right.
+  ASSERT_TRUE(ClickAt(main, frame->width - 259, frame->height - 60));
+  ASSERT_TRUE(run.WaitForPopup());
+  ASSERT_TRUE(Keys({"Down", "Return"}));
+  ASSERT_TRUE(run.WaitForNoPopup());
+
+  // "START / STOP" at the lower left; the first two channels start.
+  ASSERT_TRUE(ClickAt(main, 123, frame->height - 72));
+  const std::string startStop = run.WaitForWindow("^Kan.*le starten und stoppen$");
+  ASSERT_NE(startStop, "");
+  // Through the user's fields into the table, one column right to "Aktion".
+  ASSERT_TRUE(KeysInto(startStop, {"Tab", "Tab", "Tab", "Tab", "Tab", "Right", "space", "Down", "space"}));
+  const auto dialog = GeometryOf(startStop);
+  ASSERT_TRUE(dialog.has_value());
+  ASSERT_TRUE(ClickAt(startStop, dialog->width - 57, 21));  // OK
+  ASSERT_TRUE(WaitUntil([&] {
+    if (DataFiles().size() != 2) return false;
+    for (const std::string& f : DataFiles()) {
+      if (RecordCount(f) < 3) return false;
+    }
+    return true;
+  })) << "the channels did not start";
+
+  // "Datei" / "Beenden": the close rule's "Messung läuft ! ..."
+  ASSERT_TRUE(KeysInto(main, {"alt+d"}));
+  ASSERT_TRUE(run.WaitForPopup());
+  ASSERT_TRUE(Keys({"b"}));
+  ASSERT_NE(run.WaitForWindow("^KELVIX$"), "");
+
+  EndsWithZero();
+  EndedBySessionEnd();
+  for (const std::string& f : DataFiles()) {
+    CDataFile file;
+    ASSERT_EQ(file.Open(f.c_str(), FALSE, TRUE, FALSE, FALSE, FALSE), 0) << f;
+    ASSERT_EQ(file.ReadHeader(), 0) << f;
+    ASSERT_EQ(file.LoadData(), 0) << f;
+    // Whole records only, each one readable.
+    EXPECT_EQ(file.GetDataLength() % file.GetRecordSize(), 0u) << f;
+    ASSERT_GE(file.GetRecordCount(), 3u) << f;
+    for (DWORD i = 0; i < file.GetRecordCount(); ++i) {
+      ASSERT_EQ(file.GetRecord(static_cast<int>(i)), 0) << f << " " << i;
+      EXPECT_TRUE(std::isfinite(file.GetReadValue())) << f << " " << i;
+    }
+  }
+}
+
+TEST_F(SessionEnd, WhileTheSecondStartIsRefused) {
+  // The first instance: this test holds the lock.
+  CSingleInstanceGuard first(kSingleInstanceName);
+  ASSERT_FALSE(first.IsAnotherInstanceRunning());
+  ProgramRun& run = Start();
+  ASSERT_NE(run.WaitForWindow("^KELVIX$"), "");  // "QUORIN2010 läuft bereits !"
+  EndsWithZero();
+  // A refused start writes nothing.
+  EXPECT_FALSE(fs::exists(UserFile("KELVIX.LOG")));
+  EXPECT_EQ(ReadFileBytes(UserFile("KELVIX.OPT")), "");
+}
+
+}  // namespace
