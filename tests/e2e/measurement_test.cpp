@@ -252,7 +252,9 @@ TEST_F(EndToEnd, ModuleFallsSilentWhileMeasuring) {
   std::vector<std::pair<DWORD, DWORD>> gaps;  // first and last missing counter
   for (size_t i = 1; i < records.size(); ++i) {
     EXPECT_GT(records[i].time, records[i - 1].time) << i;
-    if (records[i].time - records[i - 1].time > 2) gaps.emplace_back(records[i - 1].time / 2 + 1, records[i].time / 2 - 1);
+    if (records[i].time - records[i - 1].time > 2) {
+      gaps.emplace_back(records[i - 1].time / 2 + 1, records[i].time / 2 - 1);
+    }
   }
 
   // The gap is reported once, with the sets it lacks.
