@@ -62,6 +62,8 @@ std::string LastCanErrorText(CCanKvaser& can) {
   return text;
 }
 const char kMsgBlockGivenUp[] = "EEPROM Block %d: keine Daten seit %d s - Lesen abgebrochen";
+const char kMsgValuesLost[] =
+    "%u Messwerte (Z\xE4hler %u bis %u) nicht vom Modul abgeholt - fehlen in den Datenfiles";
 const char kMsgParamLost[] =
     "Parameter-Download (Messintervall %u s) vom Modul nicht beantwortet - wird wiederholt";
 
@@ -72,6 +74,12 @@ const char kConnectionNotStarted[] = "Modul nicht gestartet";
 
 // The order in which the EEPROM blocks are read.
 constexpr int kBlockOrder[4] = {EEP_BLOCK_CONFIG, EEP_BLOCK_HARDWARE, EEP_BLOCK_ANALOGPT, EEP_BLOCK_WORK};
+
+// Cycles that a block transfer holds the requests behind it at most: its two
+// requests and up to 20 frames at 10 a cycle. And the cycles from a poll's
+// identification to its fetch.
+constexpr int kBlockCycles = 5;
+constexpr int kFetchCycles = 2;
 
 std::string ChannelSection(int number) { return "Channel-" + IntText(number); }
 
@@ -140,6 +148,9 @@ void CMeasure::SetDefaults() {
   m_nPollCounter = 0;
   m_nFetchState = 1;
   m_bValuesFresh = 0;
+  m_bCounterKnown = 0;
+  m_nLastCounter = 0;
+  m_nCyclesSinceSet = 0;
   m_bParamIncomplete = 0;
   m_bParamLossReported = 0;
   m_bStartIncomplete = 0;
@@ -496,6 +507,7 @@ void CMeasure::BlockReadStep() {
     return;
   }
   if (state % 2 == 1) {
+    if (!RoomForBlock()) return;
     RequestBlock(kBlockOrder[(state - 1) / 2]);
     m_nBlockReadState = state + 1;
     return;
@@ -512,15 +524,46 @@ void CMeasure::BlockReadStep() {
   }
 }
 
+bool CMeasure::RoomForBlock() const {
+  // The poll's requests go first.
+  if (m_nPollState != 1) return false;
+  // No set to wait for.
+  if (!m_bMeasuring || m_bStartIncomplete || !m_bConnectionOk || !IsIntervalConfirmed()) return true;
+  // A block holds up the next poll for a few cycles: harmless where the
+  // interval leaves that much room beyond a poll period and a fetch; at the
+  // shortest intervals only right after a set was taken, when the next one
+  // is an interval away, or when sets have stopped coming.
+  const int interval = IntervalCycles();
+  if (GetPollPeriod() + kBlockCycles + kFetchCycles < interval) return true;
+  return m_nCyclesSinceSet == 0 || m_nCyclesSinceSet > 2 * interval;
+}
+
+int CMeasure::IntervalCycles() const {
+  // The module measures at the low byte of the interval; 0 as fast as 1 s.
+  return std::max(static_cast<int>(m_nInterval & 0xFF), 1) * MEAS_CYCLES_PER_SECOND;
+}
+
+int CMeasure::GetPollPeriod() const {
+  return std::min(MEAS_POLL_CYCLES, IntervalCycles() / 2);
+}
+
+// The module keeps only its latest value set. A poll that finds one fetches it
+// at once, and the next poll starts a period after the start of this one,
+// whatever the fetch took: so a set waits at most a period and the two
+// requests' answers before it is taken, well within the interval.
 void CMeasure::PollStep() {
+  // No run, or one whose start the module has not confirmed: the next set
+  // taken begins the count of the sets anew.
+  if (!m_bMeasuring || m_bStartIncomplete) m_bCounterKnown = 0;
+  ++m_nPollCounter;
+  if (m_nCyclesSinceSet < INT_MAX) ++m_nCyclesSinceSet;
   switch (m_nPollState) {
     case 1:
-      if (++m_nPollCounter >= MEAS_POLL_CYCLES) {
-        m_nPollCounter = 0;
-        m_nPollState = 2;
-      }
-      break;
+      if (m_nPollCounter < GetPollPeriod()) break;
+      m_nPollState = 2;
+      [[fallthrough]];
     case 2:
+      m_nPollCounter = 0;
       m_CmdSeq.SetNewDataFlag(0);
       m_CmdSeq.Request(CMD_IDENT, nullptr, &m_nPollTicket);
       m_nPollState = 3;
@@ -544,6 +587,7 @@ void CMeasure::PollStep() {
       if (m_CmdSeq.GetNewDataFlag() != 0) {
         m_nFetchState = 1;
         m_nPollState = 5;
+        FetchValuesStep();
       } else {
         m_nPollState = 1;
       }
@@ -571,7 +615,8 @@ void CMeasure::FetchValuesStep() {
       // has confirmed the start of the channels' measurement, has no time
       // that a record could carry, and is dropped.
       if (status >= CMD_ANSWERED && m_bValuesFresh) {
-        if (IsIntervalConfirmed() && !m_bStartIncomplete) {
+        if (IsIntervalConfirmed() && !m_bStartIncomplete && CheckCounter(m_Values.nCounter)) {
+          m_nCyclesSinceSet = 0;
           DistributeValues();
           WriteRecords();
           m_bNewValues = 1;
@@ -584,6 +629,23 @@ void CMeasure::FetchValuesStep() {
     }
     default: m_nFetchState = 1; break;
   }
+}
+
+bool CMeasure::CheckCounter(DWORD counter) {
+  if (m_bCounterKnown) {
+    if (counter == m_nLastCounter) return false;
+    // A counter below the last one is a new run of the module's own.
+    if (counter > m_nLastCounter && counter - m_nLastCounter > 1) {
+      const DWORD first = m_nLastCounter + 1;
+      const DWORD last = counter - 1;
+      REPORT(-11, StrFormat(kMsgValuesLost, static_cast<unsigned>(last - first + 1), static_cast<unsigned>(first),
+                            static_cast<unsigned>(last))
+                      .c_str());
+    }
+  }
+  m_bCounterKnown = 1;
+  m_nLastCounter = counter;
+  return true;
 }
 
 void CMeasure::ShowConnected() {

@@ -41,7 +41,10 @@ constexpr int TRIGGER_NOW = 0;
 constexpr int TRIGGER_SECOND = 1;
 constexpr int TRIGGER_MINUTE = 2;
 
-// Polls are this many cycles apart.
+// Cycles of the measurement cycle in one second.
+constexpr int MEAS_CYCLES_PER_SECOND = 10;
+// Polls are at most this many cycles apart, and at most half the measuring
+// interval, counted from the start of one poll to the start of the next.
 constexpr int MEAS_POLL_CYCLES = 10;
 // Received frames handled per cycle at most.
 constexpr int MEAS_FRAMES_PER_CYCLE = 10;
@@ -167,6 +170,9 @@ class CMeasure : public CErrorString, public CMeasChanOwner {
   int GetBlockReadState() const { return m_nBlockReadState; }
   int GetTimeSyncState() const { return m_nTimeSyncState; }
   int GetPollState() const { return m_nPollState; }
+  // Cycles from one poll's identification request to the next: short enough
+  // that every value set is fetched before the module measures the next.
+  int GetPollPeriod() const;
   // A parameter download went unanswered and is to be sent again.
   BYTE IsParamIncomplete() const { return m_bParamIncomplete; }
   // Channels run but the module has not confirmed the start of its
@@ -238,9 +244,17 @@ class CMeasure : public CErrorString, public CMeasChanOwner {
   void ConnectStep(BYTE bConnectPermission);
   void ParamStep();
   void BlockReadStep();
+  // A block of the EEPROM read may be asked for now without holding up a
+  // value set that the poll has to fetch.
+  bool RoomForBlock() const;
+  // The interval the module measures at, in cycles.
+  int IntervalCycles() const;
   void TimeSyncStep();
   void PollStep();
   void FetchValuesStep();
+  // The counter of a value set about to be taken: false for one taken
+  // already; sets skipped since the last one are reported.
+  bool CheckCounter(DWORD counter);
   // The connection text while the module answers.
   void ShowConnected();
   void DistributeValues();
@@ -279,6 +293,9 @@ class CMeasure : public CErrorString, public CMeasChanOwner {
   DWORD m_nBlockTicket = 0;         // the block's send request
   std::int64_t m_nBlockIdleSince = 0;  // monotonic ms of the last sign of the block
   BYTE m_bValuesFresh = 0;  // a header came since the values were last distributed
+  BYTE m_bCounterKnown = 0; // a set of the module's current run has been taken
+  DWORD m_nLastCounter = 0; // the counter of that set
+  int m_nCyclesSinceSet = 0; // poll steps since a set was last taken
 
   int m_nAutosaveCountdown;      // seconds
   std::string m_strMessage;      // last configuration error

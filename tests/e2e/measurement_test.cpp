@@ -174,6 +174,58 @@ TEST_F(EndToEnd, TwoMinutesOfFourChannels) {
   EXPECT_EQ(log.find("Datei:"), std::string::npos) << log;
 }
 
+// Ten minutes at an interval the setup accepts, four channels with all six
+// inputs in each value set, and the EEPROM read again once a minute (the
+// hardware dialog's "Neu lesen"): every set the module measured is in each
+// data file, one record each, in unbroken order.
+class EveryValue : public EndToEnd, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EveryValue, TenMinutesLoseNothing) {
+  const int interval = GetParam();
+  std::string msg;
+  ASSERT_EQ(meas_.Init(msg, WriteConfig(interval, 4).c_str()), 1);
+  ASSERT_TRUE(TickUntil([&] { return ConnectedAndRead(); }));
+  for (int p = 1; p <= 4; ++p) {
+    CMeasChan* chan = meas_.m_ChanList.GetAt(p);
+    chan->SetDataFilePath(dir_.file("all" + std::to_string(p) + ".dat").c_str());
+    chan->SetOnFlag(TRUE);
+  }
+  ASSERT_EQ(meas_.StartStop(), 1);
+  for (int minute = 0; minute < 10 && !HasFatalFailure(); ++minute) {
+    meas_.m_bReadEeprom = 1;
+    Tick(600);
+  }
+
+  // Until the module's latest set has been taken; then stop at once.
+  ASSERT_TRUE(TickUntil(
+      [&] { return !Module().newData && meas_.GetPollState() == 1 && !meas_.m_CmdSeq.IsBusy(); }, 100));
+  const SimModuleState module = Module();
+  for (int p = 1; p <= 4; ++p) meas_.m_ChanList.GetAt(p)->SetOnFlag(FALSE);
+  ASSERT_EQ(meas_.StartStop(), 2);
+  ASSERT_EQ(module.starts, 1u);
+  ASSERT_EQ(module.measurements, module.counter + 1);  // its sets count from 0
+  EXPECT_EQ(meas_.GetBlockReadState(), 0);
+  EXPECT_EQ(module.blocksSent, 4u * 11);
+
+  for (int p = 1; p <= 4; ++p) {
+    SCOPED_TRACE(p);
+    const std::vector<Record> records = Records(ReadFileBytes(dir_.file("all" + std::to_string(p) + ".dat")));
+    EXPECT_EQ(records.size(), module.measurements);
+    EXPECT_GE(records.size(), static_cast<size_t>(600 / interval));
+    size_t wrong = 0;
+    for (size_t i = 0; i < records.size(); ++i) {
+      if (records[i].time == interval * i) continue;
+      if (++wrong == 1) ADD_FAILURE() << "record " << i << " at " << records[i].time << " s";
+    }
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(meas_.m_ChanList.GetAt(p)->GetCountSinceStart(), records.size());
+  }
+  EXPECT_EQ(ReadFileBytes(log_).find("nicht vom Modul abgeholt"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Intervals, EveryValue, ::testing::Values(MEAS_INTERVAL_MIN, 2, 3, 10),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "s"; });
+
 TEST_F(EndToEnd, ModuleFallsSilentWhileMeasuring) {
   std::string msg;
   ASSERT_EQ(meas_.Init(msg, WriteConfig(2, 2).c_str()), 1);
@@ -197,7 +249,22 @@ TEST_F(EndToEnd, ModuleFallsSilentWhileMeasuring) {
   // Sets missed while silent leave a gap, but no record comes twice.
   const std::vector<Record> records = Records(ReadFileBytes(dir_.file("silent.dat")));
   ASSERT_GE(records.size(), 10u);
-  for (size_t i = 1; i < records.size(); ++i) EXPECT_GT(records[i].time, records[i - 1].time) << i;
+  std::vector<std::pair<DWORD, DWORD>> gaps;  // first and last missing counter
+  for (size_t i = 1; i < records.size(); ++i) {
+    EXPECT_GT(records[i].time, records[i - 1].time) << i;
+    if (records[i].time - records[i - 1].time > 2) {
+      gaps.emplace_back(records[i - 1].time / 2 + 1, records[i].time / 2 - 1);
+    }
+  }
+
+  // The gap is reported once, with the sets it lacks.
+  ASSERT_EQ(gaps.size(), 1u);
+  const std::string log = ReadFileBytes(log_);
+  const std::string expected = std::to_string(gaps[0].second - gaps[0].first + 1) + " Messwerte (Z\xE4hler " +
+                               std::to_string(gaps[0].first) + " bis " + std::to_string(gaps[0].second) +
+                               ") nicht vom Modul abgeholt - fehlen in den Datenfiles (-11) - Datei: qorn_meas";
+  EXPECT_NE(log.find(expected), std::string::npos) << log;
+  EXPECT_EQ(log.find("nicht vom Modul abgeholt"), log.rfind("nicht vom Modul abgeholt")) << log;
 }
 
 // The module falls silent right after the connect's stop and misses the

@@ -228,7 +228,7 @@ TEST_F(CycleTest, ConnectTimeline) {
     EXPECT_EQ(std::vector<BYTE>(block, block + len), module_.blocks[n]);
   }
 
-  // Idle: an identification every 13 cycles, and nothing else.
+  // Idle: an identification every 10 cycles, and nothing else.
   const size_t before = module_.received.size();
   Tick(60);
   std::vector<int> polls;
@@ -237,7 +237,7 @@ TEST_F(CycleTest, ConnectTimeline) {
     polls.push_back(module_.received[i].cycle);
   }
   ASSERT_GE(polls.size(), 4u);
-  for (size_t i = 1; i < polls.size(); ++i) EXPECT_EQ(polls[i] - polls[i - 1], 13);
+  for (size_t i = 1; i < polls.size(); ++i) EXPECT_EQ(polls[i] - polls[i - 1], 10);
 }
 
 TEST_F(CycleTest, ConnectWaitsForPermission) {
@@ -583,35 +583,54 @@ TEST_F(CycleTest, StartStopCommands) {
 }
 
 // A list shorter than the four inputs of the command; then the poll's rhythm:
-// 13 cycles from identification to identification, 16 when a fetch follows.
-TEST_F(CycleTest, ShortListInputsAndPollRhythm) {
-  InitWithModule(2, 2);
+// identifications a fixed period apart, whether a fetch follows or not, that
+// is 10 cycles and at most half the interval; a fetch two cycles after the
+// identification that found a new set; and every set in the data file.
+struct PollRhythmCase {
+  int interval;
+  int period;  // cycles from identification to identification
+};
+
+class PollRhythm : public CycleTest, public ::testing::WithParamInterface<PollRhythmCase> {};
+
+TEST_P(PollRhythm, ShortListInputsAndPollRhythm) {
+  const PollRhythmCase c = GetParam();
+  InitWithModule(c.interval, 2);
   Connect();
   QuietPoint();
   const int from = cycle_;
   ASSERT_EQ(Switch({2}, true), 1);
-  Tick(200);
+  EXPECT_EQ(meas_.GetPollPeriod(), c.period);
+  Tick(300);
+  ASSERT_TRUE(TickUntil([&] { return module_.newData == 0 && meas_.GetPollState() == 1 && !meas_.m_CmdSeq.IsBusy(); }));
   const std::vector<std::string> nonPoll = NonPoll(from);
   ASSERT_GE(nonPoll.size(), 2u);
   EXPECT_EQ(nonPoll[0], "12:0:1:0:0");
   EXPECT_EQ(nonPoll[1], "4:1");
 
   int previous = 0;
-  int withFetch = 0;
-  int withoutFetch = 0;
+  int fetches = 0;
   for (const FakeModule::Received& r : module_.received) {
-    if (r.cycle <= from + 10 || r.text != "1") continue;
-    if (previous != 0) {
-      const bool fetched = module_.CycleOf("7:3", previous) != -1 && module_.CycleOf("7:3", previous) < r.cycle;
-      EXPECT_EQ(r.cycle - previous, fetched ? 16 : 13) << "at cycle " << r.cycle;
-      ++(fetched ? withFetch : withoutFetch);
+    if (r.cycle <= from + 10) continue;
+    if (r.text == "7:3") {
+      EXPECT_EQ(r.cycle - previous, 2) << "at cycle " << r.cycle;
+      ++fetches;
+    } else if (r.text == "1") {
+      if (previous != 0) {
+        EXPECT_EQ(r.cycle - previous, c.period) << "at cycle " << r.cycle;
+      }
+      previous = r.cycle;
     }
-    previous = r.cycle;
   }
-  EXPECT_GE(withFetch, 5);
-  EXPECT_GE(withoutFetch, 1);
-  EXPECT_GE(Records(ReadFileBytes(DataFile(2))).size(), 5u);
+  EXPECT_GE(fetches, 2);
+  EXPECT_EQ(Records(ReadFileBytes(DataFile(2))).size(), module_.counter);
 }
+
+INSTANTIATE_TEST_SUITE_P(Intervals, PollRhythm,
+                         ::testing::Values(PollRhythmCase{1, 5}, PollRhythmCase{2, 10}, PollRhythmCase{10, 10}),
+                         [](const ::testing::TestParamInfo<PollRhythmCase>& info) {
+                           return std::to_string(info.param.interval) + "s";
+                         });
 
 TEST_F(CycleTest, StartBeforeConnectingWaitsForTheConnection) {
   InitWithModule();
