@@ -351,7 +351,15 @@ void CQuorin2010View::OnSetupResultTable() {
   m_pGridResult->UpdateReadOnly(FALSE);
 }
 
-void CQuorin2010View::OnReportFileOpen() { OpenInNotepad(g_ProgIniFile.GetReportFile()); }
+// The report line alone would leave the user without a sign: a viewer that
+// does not start is named in a box.
+void CQuorin2010View::OnReportFileOpen() {
+  const char* path = g_ProgIniFile.GetReportFile();
+  if (OpenInNotepad(path) == -2) {
+    m_strStatusText = StrFormat(shelltext::kNoViewer, path, GetTextViewer().c_str());
+    AfxMessageBox(m_strStatusText.c_str(), MB_OK | MB_ICONEXCLAMATION);
+  }
+}
 
 void CQuorin2010View::OnReportFileDelete() {
   if (!CheckAccess(1)) return;
