@@ -15,6 +15,7 @@
 #include "app/shellrules.h"
 #include "grid/gridsetup.h"
 #include "grid/wxtext.h"
+#include "measure/chan_support.h"
 #include "measure/qorn_measchanlist.h"
 #include "platform/ini.h"
 #include "settings/proginifile.h"
@@ -38,6 +39,10 @@ class ColumnWidths : public ::testing::Test {
     doc.Write("GRID_RESULT", "Item-12", "8, 222, 1, Widerstand[Ohm]");
     doc.Write("GRID_RESULT", "Item-0", "1, 120, 1, Kanal");
     ASSERT_EQ(ini_.m_colsResult.LoadFromIni(doc), 0);
+    list_.AddNew(&owner_, 0);
+    list_.GetAt(1)->SetName("Außenfühler Nord/Süd");
+    list_.GetAt(1)->SetEnabled(TRUE);
+    list_.GetAt(1)->SetOnFlag(TRUE);
     frame_ = new wxFrame(nullptr, wxID_ANY, "Kanäle", wxDefaultPosition, wxSize(1100, 360));
     auto* panel = new wxPanel(frame_);
     new wxStaticBox(panel, 1009, "Static", wxPoint(10, 10), wxSize(1060, 280));
@@ -49,6 +54,7 @@ class ColumnWidths : public ::testing::Test {
   void TearDown() override {
     table_.reset();
     frame_->Destroy();
+    list_.DeleteAll();
   }
 
   int ColWidth(int id) {
@@ -57,6 +63,7 @@ class ColumnWidths : public ::testing::Test {
   }
 
   CProgIniFile ini_;
+  TestOwner owner_;
   CMeasChanList list_;
   wxFrame* frame_ = nullptr;
   std::unique_ptr<CGridResultChan> table_;
@@ -75,6 +82,8 @@ TEST_F(ColumnWidths, DefaultWidthsShowTheirTextsWhole) {
       {CHANCOL_TEMP, "Temperatur[°C]"},
   };
   for (const auto& c : cases) EXPECT_GE(ColWidth(c.id), Needed(grid, c.text)) << c.text;
+  ASSERT_EQ(table_->GetRowCount(), 1);
+  EXPECT_STREQ(table_->GetCellText(-1, 0), "Außenfühler Nord/Süd");
   EXPECT_GE(grid->GetRowLabelSize(), Needed(grid, "Außenfühler Nord/Süd"));
   EXPECT_GE(table_->GetRowHeadingWidth(), Needed(grid, "Außenfühler Nord/Süd"));
 }
