@@ -223,7 +223,7 @@ int CGridResultChan::FillGrid() {
     if (chan == nullptr) return REPORT(-2, "");
     const std::string heading = m_nMode == CHANGRID_SETUP ? StrFormat("%d", r + 1) : std::string(chan->GetName());
     SetCellText(-1, r, heading.c_str());
-    SetRowHeadingWidth(m_pColInfo->GetWidth(-1));
+    SetRowHeadingWidth(ShownWidth(*m_pColInfo->GetCol(0)));
     for (int c = 0; c < cols; ++c) {
       GetStoredCell(c, r, &cell);
       cell.SetParam(reinterpret_cast<std::intptr_t>(chan));

@@ -2,6 +2,7 @@
 
 #include <wx/accel.h>
 #include <wx/artprov.h>
+#include <wx/eventfilter.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
@@ -82,7 +83,32 @@ int WxAccelFlags(unsigned mods) {
 
 constexpr int kIndicatorKeys[] = {WXK_CAPITAL, WXK_NUMLOCK, WXK_SCROLL};
 
+KeyStateReader g_keyStateReader = nullptr;
+
+bool ReadKeyState(wxKeyCode key) { return g_keyStateReader != nullptr ? g_keyStateReader(key) : wxGetKeyState(key); }
+
+// Sees every key pressed or released in the program, whichever of its
+// windows has the focus (a dialog's too).
+class CKeyIndicatorFilter : public wxEventFilter {
+ public:
+  explicit CKeyIndicatorFilter(CMainFrame* frame) : m_frame(frame) {}
+  int FilterEvent(wxEvent& event) override {
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_KEY_DOWN || type == wxEVT_KEY_UP) m_frame->UpdateKeyIndicators();
+    return Event_Skip;
+  }
+
+ private:
+  CMainFrame* m_frame;
+};
+
 }  // namespace
+
+KeyStateReader SetKeyStateReader(KeyStateReader reader) {
+  const KeyStateReader before = g_keyStateReader;
+  g_keyStateReader = reader;
+  return before;
+}
 
 CMainFrame::CMainFrame(std::unique_ptr<CQuorin2010Doc> doc)
     : wxFrame(nullptr, wxID_ANY, ToWx(kAppTitle)), m_doc(std::move(doc)) {
@@ -92,7 +118,13 @@ CMainFrame::CMainFrame(std::unique_ptr<CQuorin2010Doc> doc)
   m_view = new CQuorin2010View(this);
 
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
-  Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
+  // A lock may have changed while another program had the keyboard.
+  Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& e) {
+    if (e.GetActive()) UpdateKeyIndicators();
+    e.Skip();
+  });
+  m_keyFilter = std::make_unique<CKeyIndicatorFilter>(this);
+  wxEvtHandler::AddFilter(m_keyFilter.get());
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnMeasSetup(); }, WxCommandId(ID_MEAS_SETUP));
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnHardware(); }, WxCommandId(ID_MEAS_HARDWARE));
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnMeasChannels(); }, WxCommandId(ID_MEAS_CHANNELS));
@@ -120,7 +152,7 @@ CMainFrame::CMainFrame(std::unique_ptr<CQuorin2010Doc> doc)
   UpdateWindowUI();
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() { wxEvtHandler::RemoveFilter(m_keyFilter.get()); }
 
 void CMainFrame::CreateMenu() {
   // The shortcuts in the texts are the German ones ("Strg"); wx reads them
@@ -211,18 +243,13 @@ void CMainFrame::OnMeasChannels() { Dialogs().measChan(this); }
 void CMainFrame::OnAppAbout() { Dialogs().about(this); }
 void CMainFrame::OnFilePrintSetup() { m_view->OnFilePrintSetup(); }
 
-void CMainFrame::OnIdle(wxIdleEvent& event) {
-  UpdateKeyIndicators();
-  event.Skip();
-}
-
 void CMainFrame::UpdateKeyIndicators() {
   wxStatusBar* sb = GetStatusBar();
   if (sb == nullptr) return;
   for (std::size_t i = 0; i < kStatusIndicators.size(); ++i) {
     const int pane = static_cast<int>(i) + 1;
     const wxString text =
-        wxGetKeyState(static_cast<wxKeyCode>(kIndicatorKeys[i])) ? ToWx(IndicatorText(kStatusIndicators[i])) : wxString();
+        ReadKeyState(static_cast<wxKeyCode>(kIndicatorKeys[i])) ? ToWx(IndicatorText(kStatusIndicators[i])) : wxString();
     if (sb->GetStatusText(pane) != text) sb->SetStatusText(text, pane);
   }
 }

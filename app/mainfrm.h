@@ -5,6 +5,7 @@
 // rule before it closes. Commands reach the view first, then the frame.
 
 #include <wx/frame.h>
+#include <wx/utils.h>
 
 #include <memory>
 #include <string>
@@ -13,6 +14,13 @@
 
 class CQuorin2010Doc;
 class CQuorin2010View;
+class wxEventFilter;
+
+// How the key indicators read a lock key: wx's reading of the keyboard, a
+// round trip to the display. Tests put a reader of their own here; nullptr
+// gives wx's back. Returns the reader before.
+using KeyStateReader = bool (*)(wxKeyCode key);
+KeyStateReader SetKeyStateReader(KeyStateReader reader);
 
 // The wx id of a command: wx's stock id where one exists, else the command's own
 // (moved into the range that wx takes). "&Beenden" keeps its own id: the
@@ -43,7 +51,9 @@ class CMainFrame : public wxFrame {
   // the close rule.
   void OnEndSession();
 
-  // Shows the key indicators as the keyboard's lock states are now.
+  // Shows the key indicators as the keyboard's lock states are now. Keys
+  // pressed or released in any of the program's windows and the frame's
+  // activation bring this about; an idle program asks the keyboard nothing.
   void UpdateKeyIndicators();
   // The text of a status-bar pane (0 the message pane, 1 to 3 the indicators).
   std::string GetStatusPaneText(int pane) const;
@@ -57,9 +67,9 @@ class CMainFrame : public wxFrame {
   void CreateTools();
   void CreateStatus();
   void OnClose(wxCloseEvent& event);
-  void OnIdle(wxIdleEvent& event);
 
   std::unique_ptr<CQuorin2010Doc> m_doc;
   CQuorin2010View* m_view = nullptr;
   bool m_forwarding = false;
+  std::unique_ptr<wxEventFilter> m_keyFilter;
 };

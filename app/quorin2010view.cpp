@@ -5,8 +5,10 @@
 #include <wx/grid.h>
 #include <wx/print.h>
 #include <wx/printdlg.h>
+#include <wx/settings.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -144,6 +146,7 @@ void CQuorin2010View::OnInitialUpdate() {
   }
   ApplyLayoutRules(m_layout, kMainFormLayout, kMainFormLayoutCount);
   RecalcLayout(m_layout, kMainFormRecalcOrder, kMainFormLayoutCount, 0, 0);
+  if (auto* frame = wxDynamicCast(GetParent(), wxFrame)) frame->SetMinClientSize(GetMinimumFormSize());
 
   // 6. The box holds "--" only so far.
   RefreshUserCombo();
@@ -232,6 +235,26 @@ void CQuorin2010View::ApplyStatusColours() {
     m_edMeasStatus->SetBackgroundColour(measurement ? kGreen : wxNullColour);
     m_edMeasStatus->Refresh();
   }
+}
+
+// The status frame keeps its width beside "START / STOP" and the table keeps
+// room for its headings and a row above them, at the margins of the anchors.
+wxSize CQuorin2010View::GetMinimumFormSize() const {
+  wxWindow* button = m_controls.Item(IDC_START_STOP);
+  wxWindow* frameBox = m_controls.Item(IDC_STATUS_FRAME);
+  if (button == nullptr || frameBox == nullptr) return m_formSize;
+  const LayoutRecordRule& table = kMainFormLayout[0];
+  const LayoutRecordRule& status = kMainFormLayout[2];
+  const int width = button->GetRect().GetRight() + 1 + status.left.offset + frameBox->GetSize().x + status.right.offset;
+  int tableHeight = m_controls.PixelRect(IDC_RESULT_GRID).GetHeight();
+  if (m_pGridResult) {
+    const wxGrid* grid = m_pGridResult->GetGridWindow();
+    tableHeight = grid->GetColLabelSize() + grid->GetDefaultRowSize() + wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y) +
+                  (grid->GetSize().y - grid->GetClientSize().y);
+  }
+  const int rowHeight = std::max(button->GetSize().y, frameBox->GetSize().y);
+  const int height = table.top.offset + tableHeight - table.bottom.offset + rowHeight + status.bottom.offset;
+  return wxSize(width, height);
 }
 
 void CQuorin2010View::OnSizeEvent(wxSizeEvent& event) {
@@ -351,7 +374,15 @@ void CQuorin2010View::OnSetupResultTable() {
   m_pGridResult->UpdateReadOnly(FALSE);
 }
 
-void CQuorin2010View::OnReportFileOpen() { OpenInNotepad(g_ProgIniFile.GetReportFile()); }
+// The report line alone would leave the user without a sign: a viewer that
+// does not start is named in a box.
+void CQuorin2010View::OnReportFileOpen() {
+  const char* path = g_ProgIniFile.GetReportFile();
+  if (OpenInNotepad(path) == -2) {
+    m_strStatusText = StrFormat(shelltext::kNoViewer, path, GetTextViewer().c_str());
+    AfxMessageBox(m_strStatusText.c_str(), MB_OK | MB_ICONEXCLAMATION);
+  }
+}
 
 void CQuorin2010View::OnReportFileDelete() {
   if (!CheckAccess(1)) return;

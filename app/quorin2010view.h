@@ -46,6 +46,9 @@ class CQuorin2010View : public wxPanel {
   std::string GetItemText(int id) const { return m_controls.GetText(id); }
   // The size of the form as its template lays it out.
   wxSize GetFormSize() const { return m_formSize; }
+  // The smallest size at which the bottom row fits whole below a table
+  // that still shows its headings and a row; known after the initial update.
+  wxSize GetMinimumFormSize() const;
   // The channel table; nullptr before the initial update or when it could
   // not be made.
   CGridResultChan* GetResultTable() const { return m_pGridResult.get(); }

@@ -74,14 +74,31 @@ struct ColDef {
   const char* title;
   int width;
   BOOL readOnly;
+  const char* fit = nullptr;  // a typical cell text that the default width shows whole
 };
+
+// Typical texts of the columns: names as long as users give them, the start
+// time as the channels write it, paths and file names as the default name
+// formats make them.
+constexpr const char* kFitChannel = "Außenfühler Nord/Süd";
+constexpr const char* kFitUser = "Jürgen Müller";
+constexpr const char* kFitStartTime = "14.12.2026 - 14:03:22";
+constexpr const char* kFitFileName = "Kanal 1_20261214_140322.dat";
+constexpr const char* kFitDirectory = "/home/jürgen/Messdaten/Ofen 2";
+constexpr const char* kFitComment = "Probe 14 Ofen Süd";
+constexpr const char* kFitNameFormat = "&CH_&Y4&MO&DD_&HH&MI&SS.dat";
+constexpr const char* kFitStatus = "Schreibfehler";
 
 void Define(CGridColInfo& set, const char* name, const ColDef& heading, std::initializer_list<ColDef> cols,
             std::initializer_list<int> fixed) {
   set = CGridColInfo();
   set.SetName(name);
   set.AddColumn(1, heading.id, heading.title, heading.width, heading.readOnly);
-  for (const ColDef& c : cols) set.AddColumn(0, c.id, c.title, c.width, c.readOnly);
+  set.GetCol(0)->SetFitText(heading.fit);
+  for (const ColDef& c : cols) {
+    set.AddColumn(0, c.id, c.title, c.width, c.readOnly);
+    set.SetFitTextById(c.id, c.fit);
+  }
   for (int id : fixed) set.SetFixedById(id, TRUE);
 }
 
@@ -89,33 +106,33 @@ void Define(CGridColInfo& set, const char* name, const ColDef& heading, std::ini
 
 void DefineColumnSets(CProgIniFile& ini) {
   Define(ini.m_colsUser, "GRID_USER", {1, "User", 80, TRUE},
-         {{1, "Kurz-Name", 120, FALSE},
-          {2, "Lang-Name", 180, FALSE},
-          {3, "Verzeichnis", 250, FALSE},
-          {4, "Daten Formatstring", 250, FALSE}},
+         {{1, "Kurz-Name", 120, FALSE, kFitUser},
+          {2, "Lang-Name", 180, FALSE, kFitUser},
+          {3, "Verzeichnis", 250, FALSE, kFitDirectory},
+          {4, "Daten Formatstring", 250, FALSE, kFitNameFormat}},
          {1});
-  Define(ini.m_colsResult, "GRID_RESULT", {1, "Kanal", 120, TRUE},
+  Define(ini.m_colsResult, "GRID_RESULT", {1, "Kanal", 120, TRUE, kFitChannel},
          {{2, "Ein/Aus", 100, TRUE},
           {4, "Temperatur[°C]", 200, TRUE},
           {5, "Tmp-Min", 80, TRUE},
           {6, "Tmp-Max", 80, TRUE},
           {7, "Tmp-Diff.", 80, TRUE},
-          {9, "User", 60, TRUE},
+          {9, "User", 60, TRUE, kFitUser},
           {10, "Messungen", 80, TRUE},
-          {12, "Startzeit", 80, TRUE},
-          {13, "Datenfile Name", 120, TRUE},
-          {14, "Datenfile Verzeichnis", 150, TRUE},
-          {11, "Kommentar", 80, TRUE},
+          {12, "Startzeit", 80, TRUE, kFitStartTime},
+          {13, "Datenfile Name", 120, TRUE, kFitFileName},
+          {14, "Datenfile Verzeichnis", 150, TRUE, kFitDirectory},
+          {11, "Kommentar", 80, TRUE, kFitComment},
           {8, "Widerstand[Ohm]", 180, TRUE}},
          {2});
-  Define(ini.m_colsSetup, "GRID_SETUP", {1, "Kanal", 120, TRUE},
-         {{1, "Name", 100, FALSE}, {16, "Aktiv", 50, FALSE}, {17, "R0", 180, FALSE}}, {1, 16});
-  Define(ini.m_colsStart, "GRID_START", {1, "Kanal", 120, TRUE},
-         {{3, "Status", 100, TRUE},
+  Define(ini.m_colsSetup, "GRID_SETUP", {1, "Kanal", 120, TRUE, kFitChannel},
+         {{1, "Name", 100, FALSE, kFitChannel}, {16, "Aktiv", 50, FALSE}, {17, "R0", 180, FALSE}}, {1, 16});
+  Define(ini.m_colsStart, "GRID_START", {1, "Kanal", 120, TRUE, kFitChannel},
+         {{3, "Status", 100, TRUE, kFitStatus},
           {15, "Aktion", 100, FALSE},
-          {11, "Kommentar", 150, FALSE},
-          {13, "File", 150, FALSE},
-          {14, "Verzeichnis", 180, TRUE}},
+          {11, "Kommentar", 150, FALSE, kFitComment},
+          {13, "File", 150, FALSE, kFitFileName},
+          {14, "Verzeichnis", 180, TRUE, kFitDirectory}},
          {3, 15});
 }
 

@@ -52,6 +52,9 @@ inline constexpr const char* kResultTableName = "Tabelle Setup Ergebnis";
 inline constexpr const char* kAskDeleteReport = "Reportfile <%s> löschen ?";
 inline constexpr const char* kReportMissing = "Reportfile <%s> existiert nicht!";
 inline constexpr const char* kReportDeleteFailed = "Fehler bei Report-File Löschen";
+// The report file, the viewer program tried.
+inline constexpr const char* kNoViewer =
+    "Reportfile <%s> kann nicht angezeigt werden: kein Anzeigeprogramm gefunden (versucht: <%s>).";
 inline constexpr const char* kAskResetErrors =
     "Es sind <%d> Fehler aufgetreten. Details siehe Logfile. Fehler Flag löschen ?";
 inline constexpr const char* kNoErrors = "Es sind keine Fehler aufgetreten";

@@ -1,6 +1,7 @@
 #include "app/wxmsgbox.h"
 
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/msgdlg.h>
 #include <wx/generic/msgdlgg.h>
 
@@ -46,6 +47,24 @@ void SetLabels(wxGenericMessageDialog& dlg, UINT buttons) {
   }
 }
 
+// GTK draws a button whose text is wx's stock text for its id ("&Ja" for
+// Yes, once wx speaks German) with GTK's own text, in the desktop's language.
+// Set under a passing id, the text stays the program's.
+void KeepOwnLabels(wxDialog& dlg) {
+  for (wxWindow* w : dlg.GetChildren()) {
+    auto* button = dynamic_cast<wxButton*>(w);
+    if (button == nullptr) continue;
+    const wxWindowID id = button->GetId();
+    const wxString label = button->GetLabel();
+    button->SetId(wxID_HIGHEST + 1);
+    button->SetLabel(label);
+    button->SetId(id);
+    button->InvalidateBestSize();
+  }
+  dlg.Layout();
+  dlg.Fit();
+}
+
 int AnswerOf(UINT buttons, int answer) {
   switch (buttons) {
     case MB_OKCANCEL: return answer == wxID_OK ? IDOK : IDCANCEL;
@@ -64,6 +83,11 @@ int Show(const std::string& text, const std::string& caption, UINT type) {
   const UINT buttons = type & MB_TYPEMASK;
   wxGenericMessageDialog dlg(parent, ToWx(text), ToWx(caption), ButtonStyle(buttons) | IconStyle(type) | wxCENTRE);
   SetLabels(dlg, buttons);
+  // The buttons exist once the box is about to show.
+  dlg.Bind(wxEVT_INIT_DIALOG, [&dlg](wxInitDialogEvent& e) {
+    e.Skip();
+    KeepOwnLabels(dlg);
+  });
   const int answer = dlg.ShowModal();
   // A box that the session's end closed answers as cancelled, whatever its buttons.
   if (IsSessionEnding()) return platform::CancellingMessageBoxAnswer(type);

@@ -4,6 +4,8 @@
 #include <wx/settings.h>
 #include <wx/textctrl.h>
 
+#include <string>
+
 #include "grid/gridtools.h"
 #include "grid/wxtext.h"
 #include "platform/msgbox.h"
@@ -16,6 +18,7 @@ wxDEFINE_EVENT(EVT_GRIDSETUP_UPDATED, wxCommandEvent);
 namespace {
 
 constexpr int kTitleKeep = 20;  // the editor takes no key once it holds this many characters
+constexpr int kFontHeight = 14;  // the table font: "Arial" of this character-cell height
 
 }  // namespace
 
@@ -47,7 +50,7 @@ CGridCol* CGridSetup::RecordAt(int col, int row) {
 }
 
 void CGridSetup::OnGridSetup() {
-  m_font = MakeGridFont("Arial", 14, 500);
+  m_font = MakeGridFont("Arial", kFontHeight, 500);
   SetDefaultFont(m_font);
   SetDefaultRowHeight(25);
   SetDefaultColumnWidth(100);
@@ -68,14 +71,21 @@ void CGridSetup::OnGridSetup() {
   SetVertScrollMode(1);
   SetVertScrollBarWidth(wxSystemSettings::GetMetric(wxSYS_VSCROLL_X));
 
-  SetColumnWidth(-1, m_pMetaCols->GetWidth(-1));
+  SetColumnWidth(-1, FitColumnWidth(m_pMetaCols->GetWidth(-1), kFontHeight, {m_pMetaCols->GetTitle(-1)}));
   SetCellText(-1, -1, m_pMetaCols->GetTitle(-1));
 
+  // The title column shows the longest title of the edited set whole.
+  std::string longestTitle;
+  for (int r = 1; m_pEditCols != nullptr && r <= m_pEditCols->GetCount(); ++r) {
+    const std::string title = m_pEditCols->GetCol(r)->GetTitle();
+    if (title.size() > longestTitle.size()) longestTitle = title;
+  }
   for (int i = 0; i < m_pMetaCols->GetCount(); ++i) {
     if (!m_pMetaCols->IsVisible(i)) continue;
     const int pos = m_pMetaCols->GetPos(i);
     if (pos >= n) break;
-    SetColumnWidth(pos, m_pMetaCols->GetWidth(i));
+    const char* sample = m_pMetaCols->GetId(i) == META_TITLE ? longestTitle.c_str() : nullptr;
+    SetColumnWidth(pos, FitColumnWidth(m_pMetaCols->GetWidth(i), kFontHeight, {m_pMetaCols->GetTitle(i), sample}));
     SetCellText(pos, -1, m_pMetaCols->GetTitle(i));
     CUGCell cell;
     GetColumnDefault(pos, &cell);
@@ -215,7 +225,8 @@ int CGridSetup::OnEditEnd(int col, int row, wxWindow*, LPCSTR text, BOOL cancell
   if (MetaIdAt(col) != META_TITLE) return 0;
   CGridCol* rec = RecordAt(col, row);
   if (rec == nullptr) return 0;
-  rec->SetTitle(text != nullptr ? text : "");
+  // An edited title keeps 19 characters, as the field lets it have.
+  rec->SetTitle(std::string(text != nullptr ? text : "").substr(0, kTitleKeep - 1).c_str());
   return 1;
 }
 

@@ -3,12 +3,19 @@
 #include "settings/gridtools.h"
 #include "tools_source/logfile.h"
 
+namespace {
+
+// The table font: "Arial" of this character-cell height.
+constexpr int kFontHeight = 16;
+
+}  // namespace
+
 MyGrid::MyGrid(wxWindow* pNotifyWnd, CGridColInfo* pColInfo) : m_pNotifyWnd(pNotifyWnd), m_pColInfo(pColInfo) {}
 
 MyGrid::~MyGrid() = default;
 
 void MyGrid::OnGridSetup() {
-  m_font = MakeGridFont("Arial", 16, 500);
+  m_font = MakeGridFont("Arial", kFontHeight, 500);
   SetDefaultFont(m_font);
   SetDefaultRowHeight(35);
   SetDefaultColumnWidth(100);
@@ -33,13 +40,13 @@ int MyGrid::SetupColumns() {
   if (m_pColInfo == nullptr) return REPORT(-1, "");
   const int n = m_pColInfo->Renumber();
   SetColumnCount(n, TRUE);
-  SetColumnWidth(-1, m_pColInfo->GetWidth(-1));
+  SetColumnWidth(-1, ShownWidth(*m_pColInfo->GetCol(0)));
   SetCellText(-1, -1, m_pColInfo->GetTitle(-1));
   for (int i = 0; i < m_pColInfo->GetCount(); ++i) {
     if (!m_pColInfo->IsVisible(i)) continue;
     const int pos = m_pColInfo->GetPos(i);
     if (pos >= n) break;
-    SetColumnWidth(pos, m_pColInfo->GetWidth(i));
+    SetColumnWidth(pos, ShownWidth(*m_pColInfo->GetCol(i + 1)));
     SetCellText(pos, -1, m_pColInfo->GetTitle(i));
     CUGCell def;
     GetColumnDefault(pos, &def);
@@ -52,6 +59,11 @@ int MyGrid::SetupColumns() {
   ClearSelection();
   SetCellToolTips(TRUE);
   return 0;
+}
+
+int MyGrid::ShownWidth(const CGridCol& col) const {
+  if (col.IsWidthSet()) return col.GetWidth();
+  return FitColumnWidth(col.GetWidth(), kFontHeight, {col.GetTitle(), col.GetFitText()});
 }
 
 int MyGrid::UpdateTable() {

@@ -12,6 +12,7 @@
 
 #include "grid/ugctrl.h"
 
+class CGridCol;
 class CGridColInfo;
 class wxWindow;
 
@@ -77,6 +78,9 @@ class MyGrid : public CUGCtrl {
 
   // Copies the text of the current cell; false when it lies outside the table.
   bool CopyCurrentCell();
+  // A column's width on the screen: the user's as chosen, a default one
+  // fitted to the font in use.
+  int ShownWidth(const CGridCol& col) const;
 
   wxFont m_font;
   std::string m_strEditText;  // the editor's text when editing began

@@ -2,8 +2,13 @@
 
 #include <wx/clipbrd.h>
 #include <wx/dcclient.h>
+#include <wx/display.h>
 #include <wx/grid.h>
 #include <wx/menu.h>
+#include <wx/popupwin.h>
+#include <wx/renderer.h>
+#include <wx/settings.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
@@ -25,7 +30,22 @@ constexpr int kMinHeadingGrip = 6;
 constexpr int kBorderZone = 4;
 
 constexpr int kTextMargin = 3;
-constexpr int kCheckBoxSize = 13;
+
+// The current cell is framed, not filled, so that its own colour shows.
+constexpr int kCurrentFrameWidth = 2;
+
+// How long the pointer rests on a cell before its tip shows.
+constexpr int kTipDelayMs = 500;
+// Space between a tip and the table.
+constexpr int kTipGap = 2;
+
+// The average width of the letters A-Z and a-z of Arial, per pixel of the
+// character-cell height that MakeGridFont is given: the font the column
+// widths were made for.
+constexpr double kArialLetterPerHeight = (62138.0 / 52.0 / 2048.0) * (2048.0 / 2288.0);
+// What a text needs besides its own width: the margins and the grid lines.
+constexpr int kFitMargin = 2 * kTextMargin + 6;
+constexpr int kMaxFitWidth = 1024;
 
 wxColour ColourOf(COLORREF c) { return wxColour(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
@@ -51,6 +71,18 @@ UINT KeyFromWx(wxChar ch) {
 wxString KeyToWx(UINT key) { return ToWx(std::string(1, static_cast<char>(key & 0xFF))); }
 
 }  // namespace
+
+wxPoint ToolTipPlace(const wxRect& tableRect, const wxSize& tip, int pointerX, const wxRect& display) {
+  int x = pointerX;
+  if (x + tip.GetWidth() > display.GetRight() + 1) x = display.GetRight() + 1 - tip.GetWidth();
+  x = std::max(x, display.GetLeft());
+  int y = tableRect.GetBottom() + 1 + kTipGap;
+  if (y + tip.GetHeight() > display.GetBottom() + 1) {
+    const int above = tableRect.GetTop() - kTipGap - tip.GetHeight();
+    if (above >= display.GetTop()) y = above;
+  }
+  return wxPoint(x, y);
+}
 
 wxFont MakeGridFont(const char* face, int height, int weight) {
   // The height is that of the character cell; the em of an Arial-like face
@@ -112,7 +144,8 @@ class CUGCtrl::CellRenderer : public wxGridCellRenderer {
     CUGCell cell;
     m_ctrl->GetDisplayCell(col, row, &cell);
     const bool current = m_ctrl->m_marking == 3 && col == grid.GetGridCursorCol() && row == grid.GetGridCursorRow();
-    const bool marked = isSelected || current || (m_ctrl->IsCellSelected(col, row) != FALSE);
+    const bool marked = isSelected || grid.IsInSelection(row, col);
+    const wxColour text = marked ? grid.GetSelectionForeground() : ColourOf(cell.GetTextColor());
 
     wxDCClipper clip(dc, rect);
     dc.SetPen(*wxTRANSPARENT_PEN);
@@ -120,19 +153,27 @@ class CUGCtrl::CellRenderer : public wxGridCellRenderer {
     dc.DrawRectangle(rect);
 
     if (cell.GetCellType() == UGCT_CHECKBOX) {
-      DrawCheckBox(dc, CheckBoxRect(rect, cell), cell);
-      return;
+      const int flags = std::atoi(cell.GetText()) != 0 ? static_cast<int>(wxCONTROL_CHECKED) : 0;
+      wxRendererNative::Get().DrawCheckBox(grid.GetGridWindow(), dc, m_ctrl->CheckBoxRect(rect, cell), flags);
+    } else {
+      dc.SetFont(attr.GetFont());
+      dc.SetTextForeground(text);
+      dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+      wxRect inner = rect;
+      inner.Deflate(kTextMargin, 2);
+      const wxString shown = ToWx(cell.Text());
+      // A text wider than its cell keeps its beginning in sight.
+      const int horz = dc.GetTextExtent(shown).GetWidth() > inner.GetWidth() ? wxALIGN_LEFT
+                                                                              : HorzAlign(cell.GetAlignment());
+      grid.DrawTextRectangle(dc, shown, inner, horz, VertAlign(cell.GetAlignment()));
     }
-    dc.SetFont(attr.GetFont());
-    dc.SetTextForeground(marked ? grid.GetSelectionForeground() : ColourOf(cell.GetTextColor()));
-    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    wxRect inner = rect;
-    inner.Deflate(kTextMargin, 2);
-    const wxString text = ToWx(cell.Text());
-    // A text wider than its cell keeps its beginning in sight.
-    const int horz = dc.GetTextExtent(text).GetWidth() > inner.GetWidth() ? wxALIGN_LEFT
-                                                                           : HorzAlign(cell.GetAlignment());
-    grid.DrawTextRectangle(dc, text, inner, horz, VertAlign(cell.GetAlignment()));
+    if (current) {
+      wxRect frame = rect;
+      frame.Deflate(kCurrentFrameWidth / 2);
+      dc.SetPen(wxPen(text, kCurrentFrameWidth));
+      dc.SetBrush(*wxTRANSPARENT_BRUSH);
+      dc.DrawRectangle(frame);
+    }
   }
 
   wxSize GetBestSize(wxGrid& grid, wxGridCellAttr&, wxDC&, int row, int col) override {
@@ -142,54 +183,45 @@ class CUGCtrl::CellRenderer : public wxGridCellRenderer {
   wxGridCellRenderer* Clone() const override { return new CellRenderer(m_ctrl); }
 
  private:
-  static void DrawCheckBox(wxDC& dc, const wxRect& box, const CUGCell& cell) {
-    const DWORD style = cell.GetCellTypeStyle();
-    dc.SetBrush(*wxWHITE_BRUSH);
-    if (style & UGCT_CHECKBOX3DRECESS) {
-      dc.SetPen(*wxTRANSPARENT_PEN);
-      dc.DrawRectangle(box);
-      // Sunken: dark edges upper left, light ones lower right, two of each.
-      const int l = box.GetLeft(), t = box.GetTop(), r = box.GetRight(), b = box.GetBottom();
-      const auto edge = [&dc](const wxColour& c, int x1, int y1, int x2, int y2, int x3, int y3) {
-        dc.SetPen(wxPen(c));
-        dc.DrawLine(x1, y1, x2, y2);
-        dc.DrawLine(x2, y2, x3, y3);
-      };
-      edge(wxColour(128, 128, 128), l, b, l, t, r + 1, t);
-      edge(wxColour(64, 64, 64), l + 1, b - 1, l + 1, t + 1, r, t + 1);
-      edge(wxColour(160, 160, 160), l, b, r, b, r, t);
-      edge(wxColour(212, 208, 200), l + 1, b - 1, r - 1, b - 1, r - 1, t);
-    } else {
-      dc.SetPen(*wxBLACK_PEN);
-      dc.DrawRectangle(box);
-    }
-    if (std::atoi(cell.GetText()) == 0) return;
+  CUGCtrl* m_ctrl;
+};
 
-    wxRect in = box;
-    in.Deflate(3);
-    if (style & UGCT_CHECKBOXCHECKMARK) {
-      dc.SetPen(wxPen(*wxBLACK, 2));
-      const wxPoint p1(in.GetLeft(), in.GetTop() + in.GetHeight() / 2);
-      const wxPoint p2(in.GetLeft() + in.GetWidth() / 3, in.GetBottom());
-      const wxPoint p3(in.GetRight(), in.GetTop());
-      dc.DrawLine(p1, p2);
-      dc.DrawLine(p2, p3);
-    } else {
-      dc.SetPen(wxPen(*wxBLACK, 1));
-      dc.DrawLine(in.GetLeftTop(), in.GetBottomRight() + wxPoint(1, 1));
-      dc.DrawLine(in.GetLeftBottom(), in.GetTopRight() + wxPoint(1, -1));
+// ---------------------------------------------------------------------------
+// The tool tip: a small window of its own, placed off the table's cells, so
+// that it never takes a click meant for a cell.
+
+class CUGCtrl::TipWindow : public wxPopupWindow {
+ public:
+  explicit TipWindow(wxWindow* parent) : wxPopupWindow(parent, wxBORDER_SIMPLE) {
+    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK));
+    m_label = new wxStaticText(this, wxID_ANY, wxString(), wxPoint(4, 2));
+    m_label->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
+    // Should the pointer get there all the same, a click only hides it.
+    for (wxWindow* w : {static_cast<wxWindow*>(this), static_cast<wxWindow*>(m_label)}) {
+      w->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) { Hide(); });
+      w->Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent&) { Hide(); });
     }
   }
 
-  CUGCtrl* m_ctrl;
+  void SetText(const wxString& text) {
+    m_label->SetLabel(text);
+    SetClientSize(m_label->GetBestSize() + wxSize(8, 4));
+  }
+  wxString GetText() const { return m_label->GetLabel(); }
+
+ private:
+  wxStaticText* m_label;
 };
 
 // ---------------------------------------------------------------------------
 // CUGCtrl
 
-CUGCtrl::CUGCtrl() = default;
+CUGCtrl::CUGCtrl() {
+  m_tipTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ShowPendingToolTip(); });
+}
 
 CUGCtrl::~CUGCtrl() {
+  m_tipTimer.Stop();
   // The host may already have destroyed the grid window with itself; when it
   // still lives, it goes with the table object.
   if (wxGrid* grid = m_grid.get()) {
@@ -237,6 +269,10 @@ void CUGCtrl::Create(wxWindow* parent, wxWindowID id, const wxRect& rect, const 
   grid->SetColLabelAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
   grid->SetRowLabelAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
   grid->SetCornerLabelAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
+  // The renderer frames the current cell itself.
+  grid->SetCellHighlightPenWidth(0);
+  grid->SetCellHighlightROPenWidth(0);
+  m_checkBoxSize = wxRendererNative::Get().GetCheckBoxSize(grid->GetGridWindow()).GetHeight();
   grid->SetRowLabelSize(std::max(m_rowHeadingWidth, kMinHeadingGrip));
   grid->SetDefaultRowSize(m_rowHeight, true);
   grid->SetDefaultColSize(m_defColWidth, true);
@@ -265,6 +301,22 @@ void CUGCtrl::BindEvents() {
   grid->GetGridWindow()->Bind(wxEVT_MOTION, &CUGCtrl::OnGridMotion, this);
   grid->GetGridColLabelWindow()->Bind(wxEVT_MOTION, &CUGCtrl::OnColLabelMotion, this);
   grid->GetGridWindow()->Bind(wxEVT_RIGHT_DOWN, &CUGCtrl::OnGridRightDown, this);
+  // A tip lives only while the pointer rests on its cell.
+  for (wxWindow* w : {grid->GetGridWindow(), grid->GetGridColLabelWindow(), grid->GetGridRowLabelWindow(),
+                      grid->GetGridCornerLabelWindow()}) {
+    w->Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& e) {
+      e.Skip();
+      HideToolTip(false);
+      m_tipCell = {-2, -2};
+      m_tipOver = nullptr;
+    });
+    for (const auto& t : {wxEVT_LEFT_DOWN, wxEVT_RIGHT_DOWN, wxEVT_MIDDLE_DOWN, wxEVT_LEFT_DCLICK, wxEVT_MOUSEWHEEL}) {
+      w->Bind(t, [this](wxMouseEvent& e) {
+        e.Skip();
+        HideToolTip(true);
+      });
+    }
+  }
   for (wxWindow* w : {grid->GetGridRowLabelWindow(), grid->GetGridCornerLabelWindow()}) {
     w->Bind(wxEVT_MOTION, &CUGCtrl::OnRowLabelMouse, this);
     w->Bind(wxEVT_LEFT_DOWN, &CUGCtrl::OnRowLabelMouse, this);
@@ -631,15 +683,40 @@ BOOL CUGCtrl::IsCellSelected(int col, int row, int) const {
 void CUGCtrl::SetCellToolTips(BOOL on) {
   m_toolTips = on != FALSE;
   m_tipCell = {-2, -2};
-  m_tipWindow = nullptr;
-  if (!m_toolTips) {
-    if (wxGrid* grid = m_grid.get()) {
-      for (wxWindow* w : {grid->GetGridWindow(), grid->GetGridRowLabelWindow(), grid->GetGridColLabelWindow(),
-                          grid->GetGridCornerLabelWindow()}) {
-        w->UnsetToolTip();
-      }
-    }
+  m_tipOver = nullptr;
+  HideToolTip(false);
+}
+
+std::string CUGCtrl::GetToolTipText() const {
+  const auto* tip = dynamic_cast<const TipWindow*>(m_tip.get());
+  return tip != nullptr && tip->IsShown() ? FromWx(tip->GetText()) : std::string();
+}
+
+wxWindow* CUGCtrl::GetToolTipWindow() const {
+  wxWindow* tip = m_tip.get();
+  return tip != nullptr && tip->IsShown() ? tip : nullptr;
+}
+
+void CUGCtrl::ShowRestingToolTip() {
+  m_tipTimer.Stop();
+  ShowPendingToolTip();
+}
+
+int CUGCtrl::FitColumnWidth(int width, int designHeight, std::initializer_list<const char*> texts) const {
+  wxGrid* grid = m_grid.get();
+  if (grid == nullptr || !m_font.IsOk()) return width;
+  wxClientDC dc(grid);
+  dc.SetFont(m_font);
+  int fitted = width;
+  if (designHeight > 0) {
+    const double letter = dc.GetTextExtent("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz").GetWidth() / 52.0;
+    const double design = designHeight * kArialLetterPerHeight;
+    if (letter > design) fitted = static_cast<int>(std::lround(width * letter / design));
   }
+  for (const char* text : texts) {
+    if (text != nullptr && *text != '\0') fitted = std::max(fitted, dc.GetTextExtent(ToWx(text)).GetWidth() + kFitMargin);
+  }
+  return std::min(fitted, std::max(width, kMaxFitWidth));
 }
 
 // ---------------------------------------------------------------------------
@@ -848,8 +925,8 @@ void CUGCtrl::OnEditorChar(wxKeyEvent& event) {
 // ---------------------------------------------------------------------------
 // Check boxes
 
-wxRect CUGCtrl::CheckBoxRect(const wxRect& cellRect, const CUGCell& cell) {
-  const int size = std::min({kCheckBoxSize, cellRect.GetWidth() - 2, cellRect.GetHeight() - 2});
+wxRect CUGCtrl::CheckBoxRect(const wxRect& cellRect, const CUGCell& cell) const {
+  const int size = std::min({m_checkBoxSize, cellRect.GetWidth() - 2, cellRect.GetHeight() - 2});
   wxRect box(0, 0, std::max(size, 1), std::max(size, 1));
   const WORD a = cell.GetAlignment();
   const bool useAlign = (cell.GetCellTypeStyle() & UGCT_CHECKBOXUSEALIGN) != 0;
@@ -865,6 +942,17 @@ wxRect CUGCtrl::CheckBoxRect(const wxRect& cellRect, const CUGCell& cell) {
   }
   box.x = (a & UG_ALIGNCENTER) ? hcentre : (a & UG_ALIGNRIGHT) ? right : left;
   box.y = (a & UG_ALIGNVCENTER) ? vcentre : (a & UG_ALIGNBOTTOM) ? bottom : top;
+  return box;
+}
+
+wxRect CUGCtrl::GetCheckBoxRect(int col, int row) {
+  wxGrid* grid = m_grid.get();
+  if (grid == nullptr || col < 0 || col >= m_cols || row < 0 || row >= m_rows) return wxRect();
+  CUGCell cell;
+  GetDisplayCell(col, row, &cell);
+  if (cell.GetCellType() != UGCT_CHECKBOX) return wxRect();
+  wxRect box = CheckBoxRect(grid->CellToRect(row, col), cell);
+  box.SetPosition(grid->CalcScrolledPosition(box.GetPosition()));
   return box;
 }
 
@@ -966,6 +1054,7 @@ void CUGCtrl::OnColSize(wxGridSizeEvent& event) {
 }
 
 void CUGCtrl::OnGridKeyDown(wxKeyEvent& event) {
+  HideToolTip(true);
   if (event.GetKeyCode() == WXK_SPACE && event.GetModifiers() == wxMOD_NONE) {
     const int col = GetCurrentColumn();
     const int row = GetCurrentRow();
@@ -1008,7 +1097,8 @@ void CUGCtrl::OnGridMotion(wxMouseEvent& event) {
   if (grid == nullptr) return;
   const wxGridCellCoords at = grid->XYToCell(grid->CalcUnscrolledPosition(event.GetPosition()));
   const bool inside = at.GetCol() >= 0 && at.GetRow() >= 0;
-  ShowToolTip(grid->GetGridWindow(), at.GetCol(), at.GetRow(), inside);
+  m_tipPointer = grid->GetGridWindow()->ClientToScreen(event.GetPosition());
+  TrackToolTip(grid->GetGridWindow(), at.GetCol(), at.GetRow(), inside);
 }
 
 void CUGCtrl::OnColLabelMotion(wxMouseEvent& event) {
@@ -1016,22 +1106,47 @@ void CUGCtrl::OnColLabelMotion(wxMouseEvent& event) {
   wxGrid* grid = m_grid.get();
   if (grid == nullptr) return;
   const int col = grid->XToCol(grid->CalcUnscrolledPosition(wxPoint(event.GetX(), 0)).x);
-  ShowToolTip(grid->GetGridColLabelWindow(), col, -1, col >= 0);
+  m_tipPointer = grid->GetGridColLabelWindow()->ClientToScreen(event.GetPosition());
+  TrackToolTip(grid->GetGridColLabelWindow(), col, -1, col >= 0);
 }
 
-// The headings have tips of their own, as the cells do.
-void CUGCtrl::ShowToolTip(wxWindow* win, int col, int row, bool inside) {
+// The headings have tips of their own, as the cells do. A tip shows once the
+// pointer rests on its cell, and goes when the pointer leaves the cell.
+void CUGCtrl::TrackToolTip(wxWindow* win, int col, int row, bool inside) {
   if (!m_toolTips || win == nullptr) return;
   const std::pair<int, int> cell{col, row};
-  if (cell == m_tipCell && win == m_tipWindow) return;
+  if (cell == m_tipCell && win == m_tipOver) return;
   m_tipCell = cell;
-  m_tipWindow = win;
+  m_tipOver = win;
+  m_tipSuppressed = false;
+  HideToolTip(false);
   std::string text;
   if (inside && OnCellToolTip(col, row, SectionOf(col, row), &text) != 0 && !text.empty()) {
-    win->SetToolTip(ToWx(text));
-  } else {
-    win->UnsetToolTip();
+    m_tipText = text;
+    m_tipTimer.StartOnce(kTipDelayMs);
   }
+}
+
+void CUGCtrl::HideToolTip(bool suppress) {
+  m_tipTimer.Stop();
+  if (suppress) m_tipSuppressed = true;
+  if (!suppress) m_tipText.clear();
+  if (wxWindow* tip = m_tip.get(); tip != nullptr && tip->IsShown()) tip->Hide();
+}
+
+void CUGCtrl::ShowPendingToolTip() {
+  wxGrid* grid = m_grid.get();
+  if (grid == nullptr || !m_toolTips || m_tipSuppressed || m_tipText.empty() || m_tipOver == nullptr) return;
+  auto* tip = dynamic_cast<TipWindow*>(m_tip.get());
+  if (tip == nullptr) {
+    tip = new TipWindow(grid);
+    m_tip = tip;
+  }
+  tip->SetText(ToWx(m_tipText));
+  const int index = wxDisplay::GetFromWindow(grid);
+  const wxRect display = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetGeometry();
+  tip->Move(ToolTipPlace(grid->GetScreenRect(), tip->GetSize(), m_tipPointer.x, display));
+  tip->Show();
 }
 
 void CUGCtrl::OnRowLabelMouse(wxMouseEvent& event) {
@@ -1045,11 +1160,12 @@ void CUGCtrl::OnRowLabelMouse(wxMouseEvent& event) {
   const int shown = grid->GetRowLabelSize();
   const bool onBorder = x >= shown - kBorderZone && x <= shown;
   if (event.Moving() && !m_headingDrag) {
+    m_tipPointer = win->ClientToScreen(event.GetPosition());
     if (win == grid->GetGridCornerLabelWindow()) {
-      ShowToolTip(win, -1, -1, true);
+      TrackToolTip(win, -1, -1, true);
     } else {
       const int row = grid->YToRow(grid->CalcUnscrolledPosition(wxPoint(0, event.GetY())).y);
-      ShowToolTip(win, -1, row, row >= 0);
+      TrackToolTip(win, -1, row, row >= 0);
     }
   }
   if (m_headingDrag) {

@@ -12,9 +12,11 @@
 // headings; (-1, -1) is the corner.
 
 #include <wx/font.h>
+#include <wx/timer.h>
 #include <wx/weakref.h>
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <utility>
@@ -43,6 +45,11 @@ constexpr int UG_SECTION_CORNER = 4;
 // A font as the tables describe it: face, height of the character cell in
 // pixels, weight (400 normal, 700 bold); the closest font the desktop has.
 wxFont MakeGridFont(const char* face, int height, int weight);
+
+// Where a tool tip of size tip goes for a table at tableRect (screen
+// coordinates) with the pointer at pointerX: below the table, or above it
+// where the display has no room below, never over its cells.
+wxPoint ToolTipPlace(const wxRect& tableRect, const wxSize& tip, int pointerX, const wxRect& display);
 
 // Menu item flags as the tables pass them.
 constexpr UINT MF_STRING = 0x0000;
@@ -135,6 +142,18 @@ class CUGCtrl {
   BOOL IsCellSelected(int col, int row, int block = 0) const;
 
   void SetCellToolTips(BOOL on);
+  // The tool tip shown now ("" for none) and its window (nullptr for none).
+  std::string GetToolTipText() const;
+  wxWindow* GetToolTipWindow() const;
+  // Shows at once the tip that the pointer resting where it is brings after
+  // a moment.
+  void ShowRestingToolTip();
+
+  // The width for a column whose width was made for the original font (an
+  // "Arial" of designHeight, as MakeGridFont makes it): scaled by how much
+  // wider the letters of the font in use are, and at least as wide as each
+  // text needs in that font. width itself without a window.
+  int FitColumnWidth(int width, int designHeight, std::initializer_list<const char*> texts) const;
 
   // Context menu: filled by the table, shown on a right click while enabled.
   CUGMenu* GetContextMenu() { return &m_menu; }
@@ -170,6 +189,9 @@ class CUGCtrl {
   // A click in the check box of a cell, or Space on it: toggles when the
   // cell is a check box and not read-only, then notifies OnCellTypeEvent.
   BOOL ToggleCheckBox(int col, int row);
+  // Where the box of a check-box cell is drawn, in the cell window's client
+  // coordinates; empty for any other cell.
+  wxRect GetCheckBoxRect(int col, int row);
 
  protected:
   // Notifications for the derived table.
@@ -189,6 +211,7 @@ class CUGCtrl {
  private:
   class Table;         // the virtual wxGridTableBase
   class CellRenderer;  // text with alignment and colours, and check boxes
+  class TipWindow;     // the tool tip, kept off the cells
   friend class Table;
   friend class CellRenderer;
 
@@ -197,7 +220,7 @@ class CUGCtrl {
   bool IsValidCell(int col, int row) const;
   int SectionOf(int col, int row) const;
   // The box of a check-box cell inside its cell rectangle.
-  static wxRect CheckBoxRect(const wxRect& cellRect, const CUGCell& cell);
+  wxRect CheckBoxRect(const wxRect& cellRect, const CUGCell& cell) const;
   bool HitsCheckBox(int col, int row, const wxPoint& gridPos);
   void ApplyColumnWidths();
   void PlaceEditor();
@@ -215,7 +238,12 @@ class CUGCtrl {
   void OnGridCharEvent(wxKeyEvent& event);
   void OnGridMotion(wxMouseEvent& event);
   void OnColLabelMotion(wxMouseEvent& event);
-  void ShowToolTip(wxWindow* win, int col, int row, bool inside);
+  // The pointer is over (col, row) of win; inside: over a cell or heading.
+  void TrackToolTip(wxWindow* win, int col, int row, bool inside);
+  // Hides the tip; suppress: none comes back before the pointer reaches
+  // another cell (after a click or a key).
+  void HideToolTip(bool suppress);
+  void ShowPendingToolTip();
   void OnRowLabelMouse(wxMouseEvent& event);
   void OnEditorKeyDown(wxKeyEvent& event);
   void OnEditorChar(wxKeyEvent& event);
@@ -239,7 +267,13 @@ class CUGCtrl {
   bool m_menuEnabled = true;
   bool m_toolTips = false;
   std::pair<int, int> m_tipCell{-2, -2};
-  wxWindow* m_tipWindow = nullptr;  // where the last tip was put; only compared
+  wxWindow* m_tipOver = nullptr;  // the part of the grid the pointer is over; only compared
+  std::string m_tipText;           // the tip that the resting pointer brings
+  bool m_tipSuppressed = false;
+  wxPoint m_tipPointer;            // screen position of the pointer
+  wxWeakRef<wxWindow> m_tip;  // a TipWindow
+  wxTimer m_tipTimer;
+  int m_checkBoxSize = 13;
   MenuPresenter m_presenter;
 
   // Without a window the kit keeps the current cell and the selection itself.

@@ -60,7 +60,9 @@ CGridCol::CGridCol()
       m_nId(0),
       m_bFixed(0),
       m_bDefVisible(0),
-      m_nDefWidth(50) {}
+      m_nDefWidth(50),
+      m_bWidthSet(0),
+      m_szFitText{} {}
 
 void CGridCol::SetTitle(LPCSTR title) {
   if (title != nullptr) CopyText(m_szTitle, sizeof m_szTitle, title);
@@ -75,7 +77,18 @@ void CGridCol::SetDefVisible(BOOL visible) {
 }
 
 void CGridCol::SetWidth(int width) {
-  if (width > 0) m_nWidth = width;
+  if (width <= 0) return;
+  m_nWidth = width;
+  m_bWidthSet = 1;
+}
+
+void CGridCol::UseDefaultWidth() {
+  m_nWidth = m_nDefWidth;
+  m_bWidthSet = 0;
+}
+
+void CGridCol::SetFitText(LPCSTR text) {
+  if (text != nullptr) CopyText(m_szFitText, sizeof m_szFitText, text);
 }
 
 void CGridCol::SetDefWidth(int width) {
@@ -133,6 +146,7 @@ int CGridColInfo::AddColumn(int mode, int id, LPCSTR title, int width, BOOL read
     col.SetWidth(width);
     col.SetDefWidth(width);
   }
+  if (width > 0) col.UseDefaultWidth();
   col.SetTitle(title);
   col.SetId(id);
   col.SetReadOnly(readOnly);
@@ -144,7 +158,7 @@ int CGridColInfo::AddColumn(int mode, int id, LPCSTR title, int width, BOOL read
 
 void CGridColInfo::ResetToDefaults() {
   for (int i = 0; i < kMaxCols; ++i) {
-    m_cols[i].SetWidth(m_cols[i].GetDefWidth());
+    m_cols[i].UseDefaultWidth();
     m_cols[i].SetVisible(m_cols[i].GetDefVisible());
   }
 }
@@ -208,6 +222,10 @@ void CGridColInfo::SetWidthById(int id, int width) {
 
 void CGridColInfo::SetFixedById(int id, BOOL fixed) {
   if (CGridCol* col = ColById(id)) col->SetFixed(fixed);
+}
+
+void CGridColInfo::SetFitTextById(int id, LPCSTR text) {
+  if (CGridCol* col = ColById(id)) col->SetFitText(text);
 }
 
 void CGridColInfo::SetPosById(int id, int pos) {
@@ -289,15 +307,18 @@ int CGridColInfo::LoadFromIni(const CIniDocument& doc) {
     std::snprintf(key, sizeof key, "Item-%d", i);
     doc.GetString(m_szName, key, "", value, sizeof value);
     if (ParseItem(value) == 0) {
-      SetWidthById(m_nParsedId, m_nParsedWidth);
+      if (CGridCol* col = ColById(m_nParsedId); col != nullptr && m_nParsedWidth != col->GetDefWidth()) {
+        col->SetWidth(m_nParsedWidth);
+      }
       SetVisibleById(m_nParsedId, m_nParsedVisible != 0);
     }
   }
   // The row heading is addressed directly: it has no id of its own.
   doc.GetString(m_szName, "Item-0", "", value, sizeof value);
   if (ParseItem(value) == 0) {
-    m_cols[kRowHeading].SetWidth(m_nParsedWidth);
-    m_cols[kRowHeading].SetVisible(m_nParsedVisible != 0);
+    CGridCol& heading = m_cols[kRowHeading];
+    if (m_nParsedWidth != heading.GetDefWidth()) heading.SetWidth(m_nParsedWidth);
+    heading.SetVisible(m_nParsedVisible != 0);
   }
   Renumber();
   return 0;

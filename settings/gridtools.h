@@ -14,8 +14,15 @@ class CGridCol {
   void SetTitle(LPCSTR title);
   void SetVisible(BOOL visible);
   void SetDefVisible(BOOL visible);
+  // A width of the user's (dragged, pasted or stored in the options file):
+  // the tables show it as it is.
   void SetWidth(int width);
   void SetDefWidth(int width);
+  // Back to the default width, which the tables fit to the font in use.
+  void UseDefaultWidth();
+  // A text the default width must show whole besides the heading (a typical
+  // cell text); not stored.
+  void SetFitText(LPCSTR text);
   void SetId(int id) { m_nId = id; }
   void SetPos(int pos) { m_nPos = pos; }
   void SetReadOnly(BOOL readOnly) { m_bReadOnly = readOnly ? 1 : 0; }
@@ -31,13 +38,16 @@ class CGridCol {
   BYTE IsFixed() const { return m_bFixed; }
   BYTE GetDefVisible() const { return m_bDefVisible; }
   int GetDefWidth() const { return m_nDefWidth; }
+  BYTE IsWidthSet() const { return m_bWidthSet; }
+  LPCSTR GetFitText() const { return m_szFitText; }
 
   // Writes "id, width, visible, title" under key in section of the document;
   // 0, or -1 when the document refuses the line (a line break in the title).
   int WriteItem(CIniDocument& doc, LPCSTR section, LPCSTR key) const;
 
  private:
-  char m_szTitle[20];
+  // Room for the longest heading the tables define ("Datenfile Verzeichnis").
+  char m_szTitle[32];
   BYTE m_bVisible;
   BYTE m_bReadOnly;
   int m_nPos;
@@ -47,6 +57,10 @@ class CGridCol {
   BYTE m_bFixed;
   BYTE m_bDefVisible;
   int m_nDefWidth;
+  // The default widths are pixels of the font the program was first laid
+  // out with; only a width the user chose is shown unchanged.
+  BYTE m_bWidthSet;
+  char m_szFitText[64];
 };
 
 // The column set of one table: up to 20 columns in display order and the
@@ -102,6 +116,7 @@ class CGridColInfo {
   void SetVisibleById(int id, BOOL visible);
   void SetWidthById(int id, int width);
   void SetFixedById(int id, BOOL fixed);
+  void SetFitTextById(int id, LPCSTR text);
   void SetPosById(int id, int pos);
   void SetReadOnlyById(int id, BOOL readOnly);
 
@@ -120,7 +135,8 @@ class CGridColInfo {
   // The same into a document in memory, key by key as into the file: 0; -3 no
   // name, -4 a line was refused.
   int SaveToIni(CIniDocument& doc);
-  // Applies stored widths and visibility: 0; -1 no file name, -2 no such
+  // Applies stored widths and visibility (a stored width equal to the
+  // default stays the default, as every run writes all widths): 0; -1 no file name, -2 no such
   // file, -3 no name, -4 the file cannot be read (a folder, a pipe, no
   // permission; the report line names the cause).
   int LoadFromIni(LPCSTR file);

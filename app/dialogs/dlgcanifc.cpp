@@ -3,6 +3,9 @@
 #include <wx/combobox.h>
 #include <wx/listbox.h>
 
+#include <algorithm>
+#include <initializer_list>
+#include <iterator>
 #include <vector>
 
 #include "app/dialogs/canifclists.h"
@@ -12,10 +15,36 @@
 #include "resources/tmpl_canifc.h"
 #include "tools_source/strtools.h"
 
+namespace {
+
+// Vertical space between the rows of the channel group, in dialog units.
+constexpr int kRowGapDlu = 2;
+
+// Moves each window of below down, where needed, so that it keeps gap
+// pixels below the one before it (the first below upper).
+void StackBelow(wxWindow* upper, std::initializer_list<wxWindow*> below, int gap) {
+  for (wxWindow* w : below) {
+    if (w == nullptr) return;
+    const int top = upper->GetRect().GetBottom() + 1 + gap;
+    if (w->GetPosition().y < top) w->Move(w->GetPosition().x, top);
+    upper = w;
+  }
+}
+
+}  // namespace
+
 DlgCanIfc::DlgCanIfc(wxWindow* parent) : CTemplateDialog(parent, kTmplCanIfc) {
   m_lbInfo = ItemAs<wxListBox>(IDC_CAN_INFO);
   m_lbError = ItemAs<wxListBox>(IDC_CAN_ERRORS);
   m_cbBaudrate = ItemAs<wxComboBox>(IDC_CAN_BAUDRATE);
+  // The desktop's combo box is taller than the template gives it room for:
+  // its "Status" label (the control after it) and field go below it.
+  const wxWindowList& children = GetChildren();
+  const auto combo = std::find(children.begin(), children.end(), static_cast<wxWindow*>(m_cbBaudrate));
+  if (combo != children.end() && std::next(combo) != children.end()) {
+    StackBelow(m_cbBaudrate, {*std::next(combo), Item(IDC_CAN_STATUS)},
+               ConvertDialogToPixels(wxSize(0, kRowGapDlu)).y);
+  }
   Bind(wxEVT_BUTTON, &DlgCanIfc::OnStartCan, this, IDC_CAN_START);
   Bind(wxEVT_BUTTON, &DlgCanIfc::OnStopCan, this, IDC_CAN_STOP);
 }

@@ -96,4 +96,20 @@ TEST_F(CanDialog, OnAnOpenChannelShowsStatusCountAndLogs) {
   EXPECT_EQ(g_Measure.IsCanOpen(), 0);
 }
 
+// The desktop's combo box is taller than the template's row: the status
+// label and field below it keep clear of it and of each other.
+TEST_F(CanDialog, StatusRowKeepsClearOfTheBitRateBox) {
+  Open("", "250kBaud");
+  wxWindow* label = nullptr;
+  for (wxWindow* w : dlg_->GetChildren()) {
+    if (w->GetLabel() == "Status") label = w;
+  }
+  ASSERT_NE(label, nullptr);
+  const wxRect rates = dlg_->Item(IDC_CAN_BAUDRATE)->GetRect();
+  const wxRect status = label->GetRect();
+  const wxRect field = dlg_->Item(IDC_CAN_STATUS)->GetRect();
+  EXPECT_GT(status.GetTop(), rates.GetBottom() + 1);
+  EXPECT_GT(field.GetTop(), status.GetBottom() + 1);
+}
+
 }  // namespace

@@ -188,6 +188,9 @@ class MenuCommandTest : public ProgramTest {
 TEST_F(MenuCommandTest, EveryCommandRunsItsHandler) {
   const std::string report = UserFile("KELVIX.LOG");
   const std::string askDelete = "box:Reportfile <" + report + "> l\xF6schen ?";
+  const std::string noViewer = "box:Reportfile <" + report +
+                               "> kann nicht angezeigt werden: kein Anzeigeprogramm gefunden (versucht: <" + viewer_ +
+                               ">).";
   const std::vector<Command> commands = {
       {ID_FILE_NEW, 0, 0, L"&Neu\tStrg+N", {{wxACCEL_CTRL, 'N'}}, true, false, ""},
       {ID_FILE_OPEN, 0, 1, L"Ö&ffnen...\tStrg+O", {{wxACCEL_CTRL, 'O'}}, true, false, ""},
@@ -219,7 +222,7 @@ TEST_F(MenuCommandTest, EveryCommandRunsItsHandler) {
       {ID_CONFIG_FILE, 4, 6, L"Konfigurations File auswählen", {}, false, true,
        "chooseFile(KelVIX Konfigurations File ausw\xE4hlen...)"},
       {ID_APP_ABOUT, 5, 0, L"Inf&o über KELVIX...", {}, false, false, "about(frame)"},
-      {ID_REPORTFILE_OPEN, 5, 2, L"Reportfile öffnen", {}, false, false, "viewer(report file)"},
+      {ID_REPORTFILE_OPEN, 5, 2, L"Reportfile öffnen", {}, false, false, noViewer + " | viewer(report file)"},
       {ID_REPORTFILE_DELETE, 5, 3, L"Reportfile löschen", {}, false, true, askDelete},
       {ID_ERROR_ACKNOWLEDGE, 5, 5, L"Fehler quittieren", {}, false, false, "box:Es sind keine Fehler aufgetreten"},
       {ID_NEXT_PANE, -1, 0, nullptr, {{0, WXK_F6}}, true, false, ""},

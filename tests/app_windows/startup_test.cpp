@@ -265,6 +265,48 @@ TEST_F(ProgramTest, KeyIndicatorsFollowTheLocks) {
   EXPECT_EQ(frame_->GetStatusPaneText(3), wxGetKeyState(WXK_SCROLL) ? "RF" : "");
 }
 
+// The indicators ask the keyboard when a key goes down or up, or the
+// window is activated; an idle program asks nothing.
+int g_keyReads = 0;
+bool CapsOnOthersOff(wxKeyCode key) {
+  ++g_keyReads;
+  return key == WXK_CAPITAL;
+}
+
+TEST_F(ProgramTest, KeyIndicatorsReadTheKeyboardOnKeysNotWhenIdle) {
+  const KeyStateReader before = SetKeyStateReader(CapsOnOthersOff);
+  ASSERT_NE(Start(), nullptr);
+  g_keyReads = 0;
+  for (int i = 0; i < 20; ++i) {
+    wxIdleEvent idle;
+    frame_->ProcessWindowEvent(idle);
+    wxTheApp->ProcessIdle();
+  }
+  EXPECT_EQ(g_keyReads, 0);
+
+  const struct {
+    wxEventType type;
+    wxWindow* target;
+  } keys[] = {{wxEVT_KEY_DOWN, View()->Item(IDC_HW_STATUS)}, {wxEVT_KEY_UP, View()}};
+  for (const auto& k : keys) {
+    g_keyReads = 0;
+    wxKeyEvent key(k.type);
+    key.m_keyCode = WXK_CAPITAL;
+    key.SetEventObject(k.target);
+    k.target->GetEventHandler()->ProcessEvent(key);
+    EXPECT_EQ(g_keyReads, 3);
+  }
+  EXPECT_EQ(frame_->GetStatusPaneText(1), "UF");
+  EXPECT_EQ(frame_->GetStatusPaneText(2), "");
+
+  g_keyReads = 0;
+  wxActivateEvent activate(wxEVT_ACTIVATE, true);
+  activate.SetEventObject(frame_);
+  frame_->ProcessWindowEvent(activate);
+  EXPECT_EQ(g_keyReads, 3);
+  SetKeyStateReader(before);
+}
+
 TEST(AboutBox, ShowsVersionAndRevision) {
   CAboutDlg dlg(nullptr);
   dlg.Initialize();

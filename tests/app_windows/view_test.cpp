@@ -337,6 +337,29 @@ TEST_F(ProgramTest, ResizingMovesTheBottomRow) {
   EXPECT_EQ(button->GetRect().GetBottom() + 1, form.y - 10);
 }
 
+// However small the user makes the window, the bottom row fits whole below
+// the table.
+TEST_F(ProgramTest, NarrowWindowKeepsTheBottomRowWhole) {
+  PrepareUserDir(2);
+  ASSERT_NE(Start(), nullptr);
+  ASSERT_NE(View()->GetResultTable(), nullptr);
+  frame_->SetClientSize(200, 150);
+  wxYield();
+  View()->SendSizeEvent();
+  const wxSize client = View()->GetClientSize();
+  EXPECT_GE(client.x, View()->GetMinimumFormSize().x);
+  EXPECT_GE(client.y, View()->GetMinimumFormSize().y);
+  const wxRect inside(wxPoint(0, 0), client);
+  const wxRect table = View()->GetResultTable()->GetGridWindow()->GetRect();
+  for (int id : {IDC_START_STOP, IDC_STATUS_FRAME, IDC_HW_STATUS, IDC_MEAS_STATUS, IDC_ACTIVE_USER, IDC_LABEL_USER,
+                 IDC_USER_LIST}) {
+    const wxRect r = View()->Item(id)->GetRect();
+    EXPECT_TRUE(inside.Contains(r)) << id;
+    EXPECT_FALSE(table.Intersects(r)) << id;
+  }
+  EXPECT_GT(table.GetHeight(), 0);
+}
+
 // After the column setup the table has the columns that the set shows.
 TEST_F(ProgramTest, ColumnSetupRebuildsTheTable) {
   PrepareUserDir(2);

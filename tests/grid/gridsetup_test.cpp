@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <wx/grid.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "grid/wxtext.h"
 
 #include "resources/tmpl_gridsetup.h"
 #include "support/scripted_msgbox.h"
@@ -192,24 +197,101 @@ TEST(GridSetupTable, ToolTips) {
 
 namespace {
 
-// What the tip of a window reads after the mouse moved to (x, y) in it.
-std::wstring TipAfterMove(wxWindow* win, int x, int y) {
+// What the table's tip reads after the mouse moved to (x, y) of one of its
+// windows and rested there.
+std::wstring TipAfterMove(CGridSetup* table, wxWindow* win, int x, int y) {
   wxMouseEvent move(wxEVT_MOTION);
   move.SetPosition(wxPoint(x, y));
   move.SetEventObject(win);
   win->GetEventHandler()->ProcessEvent(move);
-  return win->GetToolTipText().ToStdWstring();
+  table->ShowRestingToolTip();
+  return ToWx(table->GetToolTipText()).ToStdWstring();
+}
+
+void MouseAt(wxWindow* win, wxEventType type, const wxPoint& at) {
+  wxMouseEvent ev(type);
+  ev.SetPosition(at);
+  ev.SetEventObject(win);
+  win->GetEventHandler()->ProcessEvent(ev);
+}
+
+// Lets the display deliver what the simulated pointer did.
+void Settle(const std::function<bool()>& done) {
+  for (int i = 0; i < 100 && !done(); ++i) {
+    wxYield();
+    wxMilliSleep(10);
+  }
+  // The pointer's events may follow its move.
+  for (int i = 0; i < 5; ++i) {
+    wxMilliSleep(10);
+    wxYield();
+  }
 }
 
 }  // namespace
 
 // Resting on a row heading or a column heading shows a tip as on a cell.
 TEST_F(GridSetupDialog, HeadingsHaveToolTipsToo) {
-  wxGrid* grid = Open()->GetGridWindow();
+  CGridSetup* table = Open();
+  wxGrid* grid = table->GetGridWindow();
   const int rowY = grid->GetRowSize(0) + grid->GetRowSize(1) / 2;
-  EXPECT_EQ(TipAfterMove(grid->GetGridRowLabelWindow(), 10, rowY), L"Rechte Maustaste öffnet Menü");
+  EXPECT_EQ(TipAfterMove(table, grid->GetGridRowLabelWindow(), 10, rowY), L"Rechte Maustaste öffnet Menü");
   const wxRect ein = grid->CellToRect(0, kEin);
-  EXPECT_EQ(TipAfterMove(grid->GetGridColLabelWindow(), ein.GetLeft() + ein.GetWidth() / 2, 5), L"Spalte Ein/Aus");
+  EXPECT_EQ(TipAfterMove(table, grid->GetGridColLabelWindow(), ein.GetLeft() + ein.GetWidth() / 2, 5),
+            L"Spalte Ein/Aus");
   const wxPoint cell = grid->CalcScrolledPosition(ein.GetPosition() + wxPoint(5, 5));
-  EXPECT_EQ(TipAfterMove(grid->GetGridWindow(), cell.x, cell.y), L"Spalte Ein/Aus");
+  EXPECT_EQ(TipAfterMove(table, grid->GetGridWindow(), cell.x, cell.y), L"Spalte Ein/Aus");
+}
+
+// A tip never lies over the table, and it goes when the pointer leaves its
+// cell or clicks.
+TEST_F(GridSetupDialog, ToolTipStaysOffTheCellsAndGoesWithThePointer) {
+  CGridSetup* table = Open();
+  wxGrid* grid = table->GetGridWindow();
+  wxWindow* cells = grid->GetGridWindow();
+  const wxPoint box1 = table->GetCheckBoxRect(kEin, 1).GetPosition() + wxPoint(2, 2);
+  const wxPoint box2 = table->GetCheckBoxRect(kEin, 2).GetPosition() + wxPoint(2, 2);
+  ASSERT_EQ(TipAfterMove(table, cells, box1.x, box1.y), L"Spalte Ein/Aus");
+  ASSERT_NE(table->GetToolTipWindow(), nullptr);
+  EXPECT_FALSE(table->GetToolTipWindow()->GetScreenRect().Intersects(grid->GetScreenRect()));
+
+  MouseAt(cells, wxEVT_LEAVE_WINDOW, box1);
+  EXPECT_EQ(table->GetToolTipWindow(), nullptr);
+
+  // The next cell's tip replaces it at once; a click takes it away until
+  // the pointer reaches another cell.
+  ASSERT_EQ(TipAfterMove(table, cells, box1.x, box1.y), L"Spalte Ein/Aus");
+  MouseAt(cells, wxEVT_MOTION, box2);
+  EXPECT_EQ(table->GetToolTipWindow(), nullptr);
+  table->ShowRestingToolTip();
+  ASSERT_NE(table->GetToolTipWindow(), nullptr);
+  MouseAt(cells, wxEVT_LEFT_DOWN, box2);
+  MouseAt(cells, wxEVT_LEFT_UP, box2);
+  EXPECT_EQ(table->GetToolTipWindow(), nullptr);
+  table->ShowRestingToolTip();
+  EXPECT_EQ(table->GetToolTipWindow(), nullptr);
+}
+
+// The pointer of the desktop ticks two boxes one after the other, each
+// time after its tip came up: both clicks reach their box.
+TEST_F(GridSetupDialog, ClickRightAfterAnotherIsTaken) {
+  CGridSetup* table = Open();
+  dlg_->Raise();
+  Settle([] { return false; });
+  wxWindow* cells = table->GetGridWindow()->GetGridWindow();
+  const std::vector<int> before = Visibility(dlg_->GetWorkCols());
+  wxUIActionSimulator sim;
+  for (int row : {1, 2}) {
+    const wxRect box = table->GetCheckBoxRect(kEin, row);
+    const wxPoint at = cells->ClientToScreen(box.GetPosition() + wxPoint(box.GetWidth() / 2, box.GetHeight() / 2));
+    sim.MouseMove(at);
+    Settle([&] { return wxGetMousePosition() == at; });
+    table->ShowRestingToolTip();  // as the pointer resting there brings it
+    ASSERT_NE(table->GetToolTipWindow(), nullptr) << row;
+    sim.MouseClick();
+    Settle([&] { return Visibility(dlg_->GetWorkCols())[row] != before[row]; });
+  }
+  const std::vector<int> after = Visibility(dlg_->GetWorkCols());
+  EXPECT_NE(after[1], before[1]);
+  EXPECT_NE(after[2], before[2]);
 }

@@ -201,6 +201,26 @@ TEST_F(TableFixture, CellsComeFromTheRecordsWhenDrawn) {
   EXPECT_EQ(wxColour(img.GetRed(4, 4), img.GetGreen(4, 4), img.GetBlue(4, 4)), *wxRED);
 }
 
+// The current cell keeps its own colour under a frame: a status colour
+// shows also where the cursor stands.
+TEST_F(TableFixture, CurrentCellIsFramedNotFilled) {
+  records[1].value = -5;
+  table->GotoCell(kColValue, 1);
+  const wxRect cell = Grid()->CellToRect(1, kColValue);
+  wxBitmap bmp(cell.GetWidth(), cell.GetHeight());
+  {
+    wxMemoryDC dc(bmp);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    Grid()->Render(dc, wxPoint(0, 0), wxDefaultSize, wxGridCellCoords(1, kColValue),
+                   wxGridCellCoords(1, kColValue), 0);
+  }
+  const wxImage img = bmp.ConvertToImage();
+  const auto at = [&img](int x, int y) { return wxColour(img.GetRed(x, y), img.GetGreen(x, y), img.GetBlue(x, y)); };
+  EXPECT_EQ(at(6, 6), *wxRED);
+  EXPECT_EQ(at(1, cell.GetHeight() / 2), *wxBLACK);  // the frame in the cell's text colour
+}
+
 TEST_F(TableFixture, CheckBoxTogglesByClickInTheBoxAndBySpace) {
   Click(CellCentre(kColOn, 1));
   EXPECT_EQ(records[1].on, 1);

@@ -251,6 +251,40 @@ TEST(GridColInfo, LoadFromHandMadeSection) {
   EXPECT_EQ(nameless.SaveToIni(path.c_str()), -3);
 }
 
+// Only a width the user chose is his: a stored width equal to the default
+// stays the default (every run stores all widths), which the tables fit to
+// their font; one that differs, a dragged one and a stored row-heading
+// width are kept as they are, and "Default" gives the choice back.
+TEST(GridColInfo, WidthsTheUserChoseAreMarked) {
+  TempDir dir;
+  const std::string path = dir.file("KELVIX.OPT");
+  ASSERT_TRUE(WriteFileBytes(path, "[GRID_T]\r\nItem-1=1, 50, 1, A\r\nItem-2=2, 222, 1, B\r\n"
+                                   "Item-0=1, 130, 1, Kanal\r\n"));
+  CGridColInfo set;
+  DefineFour(set);
+  set.SetFitTextById(3, "typischer Text");
+  ASSERT_EQ(set.LoadFromIni(path.c_str()), 0);
+  set.SetWidthById(4, 90);  // dragged
+  const struct {
+    int index, width;
+    bool chosen;
+  } expected[] = {{0, 50, false}, {1, 222, true}, {2, 70, false}, {3, 90, true}, {-1, 130, true}};
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.index);
+    const CGridCol* col = set.GetCol(e.index + 1);
+    EXPECT_EQ(col->GetWidth(), e.width);
+    EXPECT_EQ(col->IsWidthSet() != 0, e.chosen);
+  }
+  EXPECT_STREQ(set.GetCol(3)->GetFitText(), "typischer Text");
+
+  CGridColInfo copy;
+  copy = set;
+  EXPECT_TRUE(copy.GetCol(2)->IsWidthSet());
+  set.ResetToDefaults();
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(set.GetCol(i + 1)->IsWidthSet()) << i;
+  EXPECT_EQ(set.GetWidth(1), 60);
+}
+
 // What is at the options path but cannot be read is reported with its cause,
 // and a pipe is not waited on.
 TEST(GridColInfo, UnreadableOptionsFileIsRefused) {

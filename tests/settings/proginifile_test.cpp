@@ -80,7 +80,7 @@ const char kDefinedFile[] =
     "Item-7=10, 80, 1, Messungen\r\n"
     "Item-8=12, 80, 1, Startzeit\r\n"
     "Item-9=13, 120, 1, Datenfile Name\r\n"
-    "Item-10=14, 150, 1, Datenfile Verzeichn\r\n"  // titles keep 19 characters
+    "Item-10=14, 150, 1, Datenfile Verzeichnis\r\n"
     "Item-11=11, 80, 1, Kommentar\r\n"
     "Item-12=8, 180, 1, Widerstand[Ohm]\r\n"
     "Item-0=1, 120, 1, Kanal\r\n"
@@ -326,7 +326,7 @@ void DefineOddSets(CProgIniFile& ini) {
   ini.m_colsUser.AddColumn(0, 4, ";x=y", 250, FALSE);      // comment mark, equals sign
   ini.m_colsUser.AddColumn(0, 5, "\xC4\xD6\xDC\xE4\xF6\xFC\xDF\xB0 Grad", 0, FALSE);
   ini.m_colsUser.AddColumn(0, 6, "", 70, FALSE);
-  ini.m_colsUser.AddColumn(0, 7, "Neunzehn Zeichen!!xyz", 70, FALSE);
+  ini.m_colsUser.AddColumn(0, 7, "Einunddreissig Zeichen!!!!!!!!!xyz", 70, FALSE);
   ini.m_colsUser.SetVisibleById(3, FALSE);
   ini.m_colsUser.SetWidthById(2, 9999);
   // The same section in other letters and blanks: its keys are updated in place.
@@ -350,7 +350,7 @@ const char kOddFile[] =
     "Item-4=4, 250, 1, ;x=y\r\n"
     "Item-5=5, 50, 1, \xC4\xD6\xDC\xE4\xF6\xFC\xDF\xB0 Grad\r\n"
     "Item-6=6, 70, 1, \r\n"
-    "Item-7=7, 70, 1, Neunzehn Zeichen!!x\r\n"
+    "Item-7=7, 70, 1, Einunddreissig Zeichen!!!!!!!!!\r\n"
     "Item-0=0, 50, 0, \r\n"
     "\r\n"
     "[GRID_START]\r\n"

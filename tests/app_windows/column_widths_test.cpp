@@ -1,0 +1,111 @@
+// The tables' default column widths on the desktop's font: typical texts
+// show whole, and a width the user stored stays as it is.
+
+#include <gtest/gtest.h>
+#include <wx/dcclient.h>
+#include <wx/frame.h>
+#include <wx/grid.h>
+#include <wx/panel.h>
+#include <wx/statbox.h>
+
+#include <memory>
+#include <string>
+
+#include "app/gridresultchan.h"
+#include "app/shellrules.h"
+#include "grid/gridsetup.h"
+#include "grid/wxtext.h"
+#include "measure/chan_support.h"
+#include "measure/qorn_measchanlist.h"
+#include "platform/ini.h"
+#include "settings/proginifile.h"
+
+namespace {
+
+// What a text needs in a grid's cells: its width and the cell's margins.
+int Needed(wxGrid* grid, const char* cp1252) {
+  wxClientDC dc(grid);
+  dc.SetFont(grid->GetDefaultCellFont());
+  return dc.GetTextExtent(ToWx(cp1252)).GetWidth() + 6;
+}
+
+class ColumnWidths : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DefineColumnSets(ini_);
+    // What every earlier run stored: the defaults, and one width of the user's.
+    CIniDocument doc;
+    doc.Write("GRID_RESULT", "Item-8", "12, 80, 1, Startzeit");
+    doc.Write("GRID_RESULT", "Item-12", "8, 222, 1, Widerstand[Ohm]");
+    doc.Write("GRID_RESULT", "Item-0", "1, 120, 1, Kanal");
+    ASSERT_EQ(ini_.m_colsResult.LoadFromIni(doc), 0);
+    list_.AddNew(&owner_, 0);
+    list_.GetAt(1)->SetName("Außenfühler Nord/Süd");
+    list_.GetAt(1)->SetEnabled(TRUE);
+    list_.GetAt(1)->SetOnFlag(TRUE);
+    frame_ = new wxFrame(nullptr, wxID_ANY, "Kanäle", wxDefaultPosition, wxSize(1100, 360));
+    auto* panel = new wxPanel(frame_);
+    new wxStaticBox(panel, 1009, "Static", wxPoint(10, 10), wxSize(1060, 280));
+    table_ = std::make_unique<CGridResultChan>(panel, &ini_.m_colsResult, CHANGRID_RESULT, &list_);
+    ASSERT_TRUE(table_->AttachToControl(panel, 1009));
+    table_->UpdateTable();
+    frame_->Show();
+  }
+  void TearDown() override {
+    table_.reset();
+    frame_->Destroy();
+    list_.DeleteAll();
+  }
+
+  int ColWidth(int id) {
+    const CGridColInfo& set = ini_.m_colsResult;
+    return table_->GetGridWindow()->GetColSize(set.GetPos(set.FindById(id) - 1));
+  }
+
+  CProgIniFile ini_;
+  TestOwner owner_;
+  CMeasChanList list_;
+  wxFrame* frame_ = nullptr;
+  std::unique_ptr<CGridResultChan> table_;
+};
+
+TEST_F(ColumnWidths, DefaultWidthsShowTheirTextsWhole) {
+  wxGrid* grid = table_->GetGridWindow();
+  const struct {
+    int id;
+    const char* text;
+  } cases[] = {
+      {CHANCOL_STARTTIME, "14.12.2026 - 14:03:22"},
+      {CHANCOL_DATADIR, "Datenfile Verzeichnis"},
+      {CHANCOL_FILENAME, "Kanal 1_20261214_140322.dat"},
+      {CHANCOL_USER, "Jürgen"},
+      {CHANCOL_TEMP, "Temperatur[°C]"},
+  };
+  for (const auto& c : cases) EXPECT_GE(ColWidth(c.id), Needed(grid, c.text)) << c.text;
+  ASSERT_EQ(table_->GetRowCount(), 1);
+  EXPECT_STREQ(table_->GetCellText(-1, 0), "Außenfühler Nord/Süd");
+  EXPECT_GE(grid->GetRowLabelSize(), Needed(grid, "Außenfühler Nord/Süd"));
+  EXPECT_GE(table_->GetRowHeadingWidth(), Needed(grid, "Außenfühler Nord/Süd"));
+}
+
+TEST_F(ColumnWidths, StoredWidthOfTheUserIsKept) {
+  EXPECT_EQ(ColWidth(CHANCOL_RAW), 222);
+  // The defaults go back to the options file as they were defined.
+  CIniDocument doc;
+  ASSERT_EQ(ini_.m_colsResult.SaveToIni(doc), 0);
+  char value[100];
+  doc.GetString("GRID_RESULT", "Item-8", "", value, sizeof value);
+  EXPECT_STREQ(value, "12, 80, 1, Startzeit");
+}
+
+// The column-setup dialog shows the longest heading of the set whole.
+TEST_F(ColumnWidths, SetupDialogShowsEveryTitleWhole) {
+  auto* dlg = new CDlgGridSetup(nullptr);
+  dlg->SetTarget(&ini_.m_colsResult, shelltext::kResultTableName);
+  dlg->Initialize();
+  wxGrid* grid = dlg->GetGrid()->GetGridWindow();
+  EXPECT_GE(grid->GetColSize(0), Needed(grid, "Datenfile Verzeichnis"));
+  dlg->Destroy();
+}
+
+}  // namespace
