@@ -20,6 +20,7 @@
 #include "measure/eeprom.h"
 #include "measure/modproto.h"
 #include "measure/qorn_measchanlist.h"
+#include "measure/recordwriter.h"
 #include "platform/wintypes.h"
 #include "tools_source/crctools.h"
 
@@ -69,6 +70,7 @@ class CMeasure : public CErrorString, public CMeasChanOwner {
   using SendSink = std::function<void(const CanMsg&)>;
 
   CMeasure();
+  // Deletes the channels first: each closes its file once its records are on disk.
   virtual ~CMeasure();
   CMeasure(const CMeasure&) = delete;
   CMeasure& operator=(const CMeasure&) = delete;
@@ -81,6 +83,7 @@ class CMeasure : public CErrorString, public CMeasChanOwner {
   // collected texts. The cycle may run whatever the result.
   int Init(std::string& strMsg, LPCSTR path);
   // Closes the CAN connection: CloseCan's result, 0 when not initialised.
+  // Returns once every record handed to the record writer is on disk.
   int Exit();
   // 1 open; 0 open already; -1 library, -2 channel, -5 worker failed (the CAN
   // layer's text is collected).
@@ -101,6 +104,12 @@ class CMeasure : public CErrorString, public CMeasChanOwner {
 
   int IsMeasuring() const { return m_bMeasuring; }
   int CountRunning() { return m_ChanList.CountRunning(); }
+  // Running channels whose data file can no longer be written.
+  int CountWriteFailures() const;
+  // The message that names the channels whose data file failed since the
+  // last call and why, once; "" when none failed. The cycle takes the
+  // writer's failures at its start and raises the status flag for them.
+  std::string TakeWriteFailureMessage();
 
   // Configuration file, read once and whole. ReadConfig: 0 read; -1 no path;
   // -2 file not found; -3 interval missing or out of range, error value
@@ -134,6 +143,8 @@ class CMeasure : public CErrorString, public CMeasChanOwner {
 
   // CMeasChanOwner: the temperature recorded when a conversion fails.
   double GetErrorValue() const override { return m_dErrorValue; }
+  // CMeasChanOwner: the running channels write through this controller's writer.
+  CRecordWriter* GetRecordWriter() override { return &m_RecordWriter; }
 
   // Sending: into the open channel's transmit FIFO; without a channel to the
   // send sink when one is set, else dropped.
@@ -208,6 +219,9 @@ class CMeasure : public CErrorString, public CMeasChanOwner {
   std::string m_strBaudrate;   // CAN bit-rate text
   BYTE m_nAverageCount;      // averages per measurement sent to the module
 
+  // Writes the data files of the running channels away from the cycle.
+  CRecordWriter m_RecordWriter;
+
   // Request sequencer and EEPROM image; the hardware dialog borrows the image.
   CCmdSequencer m_CmdSeq;
   std::unique_ptr<CEepromImage> m_pEeprom;
@@ -245,6 +259,10 @@ class CMeasure : public CErrorString, public CMeasChanOwner {
   void ShowConnected();
   void DistributeValues();
   void WriteRecords();
+  // Takes the record writer's failures into the channels, and adds the
+  // channels that have newly failed to the message for the view.
+  void TakeWriteFailures();
+  void CollectUntoldWriteFailures();
   // The block under way has shown no sign for MEAS_BLOCK_IDLE_MS.
   bool BlockIdleTooLong();
   // Collects the CAN layer's last error text.
@@ -280,6 +298,7 @@ class CMeasure : public CErrorString, public CMeasChanOwner {
   std::int64_t m_nBlockIdleSince = 0;  // monotonic ms of the last sign of the block
   BYTE m_bValuesFresh = 0;  // a header came since the values were last distributed
 
+  std::string m_strWriteFailures;  // the view's message, see TakeWriteFailureMessage
   int m_nAutosaveCountdown;      // seconds
   std::string m_strMessage;      // last configuration error
   char m_szConfigFile[MAX_PATH];  // the file WriteConfig writes
