@@ -5,9 +5,9 @@
 // EEPROM read, start and stop, poll and fetch), hands the measured values to
 // the running channels and raises the flags that the view polls.
 //
-// Everything here runs on the user-interface thread; only the CAN worker of
-// the open channel runs beside it, and it is reached through the channel's
-// FIFOs under their locks.
+// Everything here runs on the user-interface thread; beside it run only the
+// CAN worker of the open channel, reached through the channel's FIFOs under
+// their locks, and the record writer, which the channels hand their records.
 
 #include <cstdint>
 #include <functional>

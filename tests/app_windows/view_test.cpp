@@ -86,19 +86,12 @@ TEST_F(ProgramTest, FullDiskShowsInTheMainWindow) {
   ASSERT_EQ(g_Measure.StartStop(), 1);
   const std::string files[] = {g_Measure.m_ChanList.GetAt(1)->GetDataFilePath(),
                                g_Measure.m_ChanList.GetAt(3)->GetDataFilePath()};
-  // Each tick waits for the writer, so that a failure is there for the next one.
-  auto tickUntil = [&](const std::function<bool()>& cond) {
-    return TickUntil([&] {
-      g_Measure.m_RecordWriter.Flush();
-      return cond();
-    });
-  };
-  ASSERT_TRUE(tickUntil([&] { return FileSize(files[0]) >= 1036 + 3 * 8; }));
+  ASSERT_TRUE(TickUntil([&] { return FileSize(files[0]) >= 1036 + 3 * 8; }));
   const long size = FileSize(files[0]);
   ASSERT_EQ(FileSize(files[1]), size);
   {
     FileSizeLimit limit(static_cast<rlim_t>(size + 4));  // half a record more
-    ASSERT_TRUE(tickUntil([] { return g_Measure.CountWriteFailures() == 2; }));
+    ASSERT_TRUE(TickUntil([] { return g_Measure.CountWriteFailures() == 2; }));
   }
   Tick();
 
@@ -134,7 +127,7 @@ TEST_F(ProgramTest, FullDiskShowsInTheMainWindow) {
 
   // The measurement goes on: no further box, the files stay as they are.
   const DWORD counter = g_Measure.m_ChanList.GetAt(1)->GetLastCounter();
-  ASSERT_TRUE(tickUntil([&] { return g_Measure.m_ChanList.GetAt(1)->GetLastCounter() > counter + 1; }));
+  ASSERT_TRUE(TickUntil([&] { return g_Measure.m_ChanList.GetAt(1)->GetLastCounter() > counter + 1; }));
   EXPECT_EQ(boxes_.count(), 1u);
   for (const std::string& f : files) EXPECT_EQ(FileSize(f), size) << f;
   EXPECT_EQ(table->GetCellText(count, 0), records);
