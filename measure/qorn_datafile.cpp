@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/clock.h"
 #include "measure/recordwriter.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "tools_source/logfile.h"
 #include "tools_source/strtools.h"
@@ -467,7 +467,6 @@ bool CDataFile::WriteAll(const void* data, std::size_t len) {
 bool CDataFile::SeekTo(std::uint64_t pos) {
   return ::lseek(m_fd, static_cast<off_t>(pos), SEEK_SET) == static_cast<off_t>(pos);
 }
-
 
 bool CDataFile::ReadAll(void* data, std::size_t len) {
   BYTE* p = static_cast<BYTE*>(data);

@@ -216,6 +216,7 @@ int CMeasChan::Start(DWORD intervalSec) {
     // A channel whose file holds no valid header must not take values, and
     // the file it began is no data file: it goes again.
     const std::string cause = GetWriteErrorText();
+    TakeUntoldWriteError();  // told by the box below
     Discard();
     std::memset(m_szUserName, 0, sizeof m_szUserName);
     AfxMessageBox(StrFormat(kMsgHeaderFailed, GetName(), cause.c_str()).c_str(), MB_OK | MB_ICONEXCLAMATION);

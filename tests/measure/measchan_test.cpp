@@ -235,6 +235,7 @@ TEST_F(MeasChanTest, HeaderThatCannotBeWrittenDoesNotStartAndLeavesNoFile) {
     EXPECT_FALSE(chan_.IsOn());
     EXPECT_FALSE(chan_.IsOpen());
     EXPECT_STREQ(chan_.GetUserName(), "");
+    EXPECT_FALSE(chan_.TakeUntoldWriteError());  // one box is enough
     EXPECT_EQ(FileSize(path), -1);
   }
 }
