@@ -33,7 +33,8 @@ LPCSTR ChanCellText(CMeasChan& chan, int id) {
 
 BOOL ChanCellBackColor(const CMeasChan& chan, int id, COLORREF* color) {
   if (id == CHANCOL_ONOFF) {
-    *color = chan.IsRunning() ? kChanGreen : kChanWhite;
+    // Red: it runs, but its file takes no more records.
+    *color = !chan.IsRunning() ? kChanWhite : chan.HasWriteError() ? kChanRed : kChanGreen;
     return TRUE;
   }
   if (id == CHANCOL_STATUS) {

@@ -18,6 +18,7 @@
 #include "app/sessionend.h"
 #include "app/shelldialogs.h"
 #include "grid/wxtext.h"
+#include "measure/qorn_meas.h"
 #include "resources/menu_mainframe.h"
 #include "tools_source/logfile.h"
 
@@ -233,7 +234,7 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
 
 void CMainFrame::OnEndSession() {
   if (IsBeingDeleted()) return;
-  g_LogFile.Report(0, shelltext::kEndBySessionEnd, 0, nullptr);
+  g_LogFile.Report(0, SessionEndLine(g_Measure.m_ChanList).c_str(), 0, nullptr);
   Close(true);
 }
 

@@ -213,13 +213,18 @@ void CQuorin2010View::OnTimer() {
     g_Measure.m_bStatusChanged = 0;
     if (!g_Measure.m_strConnection.empty()) m_controls.SetText(IDC_HW_STATUS, g_Measure.m_strConnection);
     g_Measure.m_bMeasurementOn = g_Measure.m_nRunningChannels > 0 ? 1 : 0;
-    m_strStatusText = MeasStatusText(g_Measure.m_nRunningChannels);
+    m_nFailingChannels = g_Measure.CountWriteFailures();
+    m_strStatusText = MeasStatusText(g_Measure.m_nRunningChannels, m_nFailingChannels);
     m_controls.SetText(IDC_MEAS_STATUS, m_strStatusText);
     if (m_pGridResult) m_pGridResult->Refresh(1);
   }
   ApplyStatusColours();
 
   m_bInTimer = 0;
+
+  // Told after the tick: while the box is open the ticks go on measuring.
+  const std::string failures = g_Measure.TakeWriteFailureMessage();
+  if (!failures.empty()) AfxMessageBox(failures.c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CQuorin2010View::ApplyStatusColours() {
@@ -229,10 +234,10 @@ void CQuorin2010View::ApplyStatusColours() {
     m_edHwStatus->SetBackgroundColour(connection ? kGreen : kRed);
     m_edHwStatus->Refresh();
   }
-  const int measurement = g_Measure.m_bMeasurementOn ? 1 : 0;
+  const int measurement = !g_Measure.m_bMeasurementOn ? 0 : m_nFailingChannels > 0 ? 2 : 1;
   if (measurement != m_shownMeasurement && m_edMeasStatus != nullptr) {
     m_shownMeasurement = measurement;
-    m_edMeasStatus->SetBackgroundColour(measurement ? kGreen : wxNullColour);
+    m_edMeasStatus->SetBackgroundColour(measurement == 2 ? kRed : measurement == 1 ? kGreen : wxNullColour);
     m_edMeasStatus->Refresh();
   }
 }

@@ -90,8 +90,8 @@ class CQuorin2010View : public wxPanel {
  private:
   void OnTimerEvent(wxTimerEvent& event);
   void OnSizeEvent(wxSizeEvent& event);
-  // The status fields' colours: connection green or red, measurement green
-  // or the field's own.
+  // The status fields' colours: connection green or red, measurement green,
+  // red while a running channel cannot write its file, or the field's own.
   void ApplyStatusColours();
 
   std::unique_ptr<CGridResultChan> m_pGridResult;
@@ -118,5 +118,6 @@ class CQuorin2010View : public wxPanel {
   std::vector<std::string> m_userEntries;  // the entries of the active-user box
   int m_shownConnection = -1;              // colour state last applied, -1 none yet
   int m_shownMeasurement = -1;
+  int m_nFailingChannels = 0;  // at the last status change
   bool m_bStartGapsClosed = false;  // a user directory was chosen in this run
 };

@@ -8,12 +8,26 @@
 #include <algorithm>
 
 #include "app/mainfrm.h"
+#include "measure/qorn_measchanlist.h"
 
 namespace {
 
 CSessionEnd* s_current = nullptr;
 
 }  // namespace
+
+std::string SessionEndLine(CMeasChanList& list) {
+  std::string line = shelltext::kEndBySessionEnd;
+  std::string names;
+  for (int p = 1; p <= list.GetCount(); ++p) {
+    const CMeasChan* chan = list.GetAt(p);
+    if (chan == nullptr || !chan->IsRunning()) continue;
+    if (!names.empty()) names += ", ";
+    names += chan->GetName();
+  }
+  if (!names.empty()) line += shelltext::kEndRunningChannels + names;
+  return line;
+}
 
 CSessionEnd::CSessionEnd() {
   s_current = this;

@@ -8,14 +8,21 @@
 #include <wx/eventfilter.h>
 #include <wx/modalhook.h>
 
+#include <string>
 #include <vector>
 
 namespace shelltext {
-// The report line of a run that the session's end has ended.
+// The report line of a run that the session's end has ended, and what follows
+// it while channels run.
 inline constexpr const char* kEndBySessionEnd = "Programm Ende durch Sitzungsende";
+inline constexpr const char* kEndRunningChannels = " - laufende Kanäle: ";
 }  // namespace shelltext
 
+class CMeasChanList;
 class wxMenu;
+
+// The report line of the session's end: the channels running then, by name.
+std::string SessionEndLine(CMeasChanList& list);
 
 class CSessionEnd : public wxModalDialogHook, public wxEventFilter {
  public:

@@ -50,9 +50,15 @@ const char* AccessLockMessage(bool admin, bool measuring, int mode) {
   return nullptr;
 }
 
-std::string MeasStatusText(int runningChannels) {
-  if (runningChannels > 0) return StrFormat(shelltext::kMeasOn, runningChannels);
-  return shelltext::kMeasStopped;
+std::string MeasStatusText(int runningChannels, int failingChannels) {
+  if (runningChannels <= 0) return shelltext::kMeasStopped;
+  std::string text = StrFormat(shelltext::kMeasOn, runningChannels);
+  if (failingChannels == 1) {
+    text += shelltext::kMeasOneFailing;
+  } else if (failingChannels > 1) {
+    text += StrFormat(shelltext::kMeasFailing, failingChannels);
+  }
+  return text;
 }
 
 int FindUserEntry(const std::vector<std::string>& entries, LPCSTR name) {

@@ -29,6 +29,8 @@ inline constexpr const char* kStopByUser = "Programm Stop durch User: ";
 inline constexpr const char* kMeasOff = "Messung Aus";
 inline constexpr const char* kMeasStopped = "Messung AUS";
 inline constexpr const char* kMeasOn = "Messung Ein (%d Kanäle)";
+inline constexpr const char* kMeasOneFailing = " - 1 Kanal Schreibfehler";
+inline constexpr const char* kMeasFailing = " - %d Kanäle Schreibfehler";
 inline constexpr const char* kUserLoadError = "Fehler bei Lesen der User Parameter";
 inline constexpr const char* kDetail = "Detail: %s";
 inline constexpr const char* kOpenError = "Fehler Open: %s";
@@ -77,8 +79,9 @@ std::string DocumentArgument(const std::vector<std::string>& args);
 // Mode 1 also refuses while the module measures.
 const char* AccessLockMessage(bool admin, bool measuring, int mode);
 
-// The measurement status field's text after a status change.
-std::string MeasStatusText(int runningChannels);
+// The measurement status field's text after a status change; failing: the
+// running channels whose data file can no longer be written.
+std::string MeasStatusText(int runningChannels, int failingChannels = 0);
 
 // The entry of the active-user box that equals name, ignoring the case of its
 // letters (one that equals it also in case comes first); -1 when none does.

@@ -8,7 +8,13 @@
 // record's flush reaches the device. The cycles that write records are counted
 // apart from those that do not: an average over all would hide them.
 //
+// On slow storage (a USB stick, a network share) one flush may take hundreds
+// of milliseconds. BM_SlowFlush stands that in by delaying every flush of the
+// data files by 0, 50 and 500 ms and reports the worst and the 99th-percentile
+// tick: the records are written away from the tick, which must stay under 5 ms.
+//
 //   bench_cycle --benchmark_filter=BM_Cycle
+//   bench_cycle --benchmark_filter=BM_SlowFlush
 //   bench_cycle --benchmark_filter=BM_LongRun --cycles=100000   (default 1000000)
 
 #include <benchmark/benchmark.h>
@@ -18,6 +24,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -47,6 +54,8 @@ constexpr int kChannels = 6;
 constexpr double kTickSeconds = 0.1;
 // Share of the tick that one cycle may take on average, in percent.
 constexpr double kMaxTickPercent = 1.0;
+// The longest a tick may take on slow storage.
+constexpr double kMaxSlowTickSeconds = 0.005;
 
 std::int64_t g_longRunCycles = 1000000;
 
@@ -225,17 +234,41 @@ class Rig {
   bool ok_ = false;
 };
 
-// Mean and worst of a kind of cycle, in seconds.
+// Mean, worst and 99th percentile of a kind of cycle, in seconds.
 struct CycleTimes {
   double total = 0;
   double worst = 0;
   std::int64_t count = 0;
+  std::vector<double> all;
   void Add(double s) {
     total += s;
     if (s > worst) worst = s;
     ++count;
+    all.push_back(s);
   }
   double Mean() const { return count > 0 ? total / static_cast<double>(count) : 0; }
+  double P99() {
+    if (all.empty()) return 0;
+    const std::size_t at = std::min(all.size() - 1, all.size() * 99 / 100);
+    std::nth_element(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(at), all.end());
+    return all[at];
+  }
+};
+
+// Slow storage: every flush of a data file waits the delay first.
+class DelayedFlush : public CDataFileFlushHook {
+ public:
+  DelayedFlush() { SetDataFileFlushHook(this); }
+  // Only once nothing flushes any more (the rig has ended).
+  ~DelayedFlush() { SetDataFileFlushHook(nullptr); }
+  int BeforeFlush() override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms_.load()));
+    return 0;
+  }
+  void SetDelay(int ms) { ms_ = ms; }
+
+ private:
+  std::atomic<int> ms_{0};
 };
 
 // Arg 0: data files in memory; 1: on the disk.
@@ -271,6 +304,7 @@ void BM_Cycle(benchmark::State& state) {
   }
   state.counters["tick_percent"] = 100.0 * all.Mean() / kTickSeconds;
   state.counters["worst_us"] = all.worst * 1e6;
+  state.counters["p99_us"] = all.P99() * 1e6;
   state.counters["write_cycles"] = static_cast<double>(writing.count);
   state.counters["write_mean_us"] = writing.Mean() * 1e6;
   state.counters["write_worst_us"] = writing.worst * 1e6;
@@ -287,6 +321,60 @@ void BM_Cycle(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Cycle)->ArgName("disk")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// Arg: milliseconds that every flush of a data file takes; the files are in memory.
+void BM_SlowFlush(benchmark::State& state) {
+  const int delayMs = static_cast<int>(state.range(0));
+  DelayedFlush flush;  // outlives the rig and every flush of its writer
+  Rig rig(1, Storage::kMemory);
+  if (!rig.ok()) {
+    state.SkipWithError("controller could not be started");
+    return;
+  }
+  // The headers are written; from now on the disk is slow.
+  flush.SetDelay(delayMs);
+  CycleTimes all;
+  CycleTimes writing;
+  std::int64_t cycles = 0;
+  for (auto _ : state) {
+    if (!rig.Settle()) {
+      state.SkipWithError("the worker carries no frames");
+      return;
+    }
+    rig.meas().m_bNewValues = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    rig.meas().Cycle(1);
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(s);
+    all.Add(s);
+    if (rig.meas().m_bNewValues) writing.Add(s);
+    ++cycles;
+    rig.Advance();
+    if (cycles % 10000 == 0) rig.DropWrittenLog();
+  }
+  flush.SetDelay(0);  // the rig's end need not wait for the slow disk
+  state.counters["flush_ms"] = delayMs;
+  state.counters["worst_us"] = all.worst * 1e6;
+  state.counters["p99_us"] = all.P99() * 1e6;
+  state.counters["mean_us"] = all.Mean() * 1e6;
+  state.counters["write_cycles"] = static_cast<double>(writing.count);
+  state.counters["write_worst_us"] = writing.worst * 1e6;
+  state.counters["write_p99_us"] = writing.P99() * 1e6;
+  if (all.P99() >= kMaxSlowTickSeconds) {
+    state.SkipWithError("the 99th-percentile tick takes 5 ms or more");
+  } else if (all.worst >= kMaxSlowTickSeconds) {
+    state.SetLabel("worst tick 5 ms or more");
+  }
+}
+// A value set every second for 300 simulated seconds: 1800 records.
+BENCHMARK(BM_SlowFlush)
+    ->ArgName("flush_ms")
+    ->Arg(0)
+    ->Arg(50)
+    ->Arg(500)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(3000);
 
 void BM_LongRun(benchmark::State& state) {
   for (auto _ : state) {

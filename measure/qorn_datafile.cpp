@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "measure/recordwriter.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "tools_source/logfile.h"
@@ -162,7 +163,6 @@ int CauseFromErrno(int err, bool bCreate) {
 }
 
 const char kNotRegularText[] = "Keine normale Datei (Ordner, Pipe oder Ger\xE4t)";
-const char kGoneText[] = "Datei unter ihrem Pfad nicht mehr vorhanden (gel\xF6scht oder verschoben)";
 const char kOpenFailedText[] = "Datenfile <%s> nicht ge\xF6" "ffnet: %s";
 const char kNotOpenText[] = "Datenfile nicht ge\xF6" "ffnet - %s nicht geschrieben";
 const char kNoHeaderText[] = "Datenfile <%s> - Kopf fehlt - %s nicht geschrieben";
@@ -180,7 +180,8 @@ void ReadStartFields(const BYTE* p, DataFileStart* start) {
 
 }  // namespace
 
-CDataFile::CDataFile() : m_bOpen(0), m_nOpenCause(0), m_nOpenOsError(0), m_fd(-1), m_nFileDev(0), m_nFileIno(0) {
+CDataFile::CDataFile()
+    : m_bOpen(0), m_nOpenCause(0), m_nOpenOsError(0), m_fd(-1), m_nFileDev(0), m_nFileIno(0), m_pWriter(nullptr) {
   Init();
 }
 
@@ -227,13 +228,11 @@ void CDataFile::Copy(const CDataFile& src) {
   // A copy shows the failure too, so that every table of the channel tells it.
   m_bWriteError = src.m_bWriteError;
   m_strWriteError = src.m_strWriteError;
+  m_nRecordsKept = src.m_nRecordsKept;
+  m_bWriteErrorUntold = 0;
   // The copy is never open and owns no records: close what this object held.
   FreeData();
-  if (m_bOpen) {
-    ::close(m_fd);
-    m_fd = -1;
-  }
-  m_bOpen = 0;
+  CloseFile();
 }
 
 void CDataFile::Init() {
@@ -267,6 +266,8 @@ void CDataFile::Init() {
   m_nFlushInterval = 1;
   m_bWriteError = 0;
   m_strWriteError.clear();
+  m_nRecordsKept = 0;
+  m_bWriteErrorUntold = 0;
   SetDefaultParams();
 }
 
@@ -363,37 +364,86 @@ int CDataFile::Open(LPCSTR path, BOOL bWrite, BOOL bRead, BOOL bText, BOOL bCrea
   m_bHeaderWritten = 0;
   m_bWriteError = 0;
   m_strWriteError.clear();
+  m_nRecordsKept = 0;
+  m_bWriteErrorUntold = 0;
   return 0;
 }
 
 void CDataFile::Close() {
+  CloseFile();
+  m_bHeaderWritten = 0;
+}
+
+void CDataFile::CloseFile() {
+  if (m_pWriter != nullptr) {
+    // Only what is on disk is closed: the writer may still hold records.
+    DataFileFailure failure;
+    if (m_pWriter->Detach(this, &failure)) ApplyWriteFailure(failure);
+    m_pWriter = nullptr;
+  }
   if (m_bOpen) {
     // Everything is flushed per record; a failing close loses nothing more.
     ::close(m_fd);
     m_fd = -1;
     m_bOpen = 0;
   }
-  m_bHeaderWritten = 0;
 }
 
-int CDataFile::WriteFailed(int line, const char* what) { return WriteFailed(line, what, std::strerror(errno)); }
+void CDataFile::Discard() {
+  const bool ours = m_bOpen && DataFileStillAtPath(FileRef());
+  Close();
+  if (ours) ::unlink(m_strPath.c_str());
+}
 
-int CDataFile::WriteFailed(int line, const char* what, const std::string& cause) {
+DataFileRef CDataFile::FileRef() const {
+  DataFileRef ref;
+  ref.fd = m_fd;
+  ref.path = m_strPath;
+  ref.dev = m_nFileDev;
+  ref.ino = m_nFileIno;
+  return ref;
+}
+
+void CDataFile::UseRecordWriter(CRecordWriter* pWriter) {
+  if (!m_bOpen || !m_bHeaderWritten || m_pWriter != nullptr || pWriter == nullptr) return;
+  m_pWriter = pWriter;
+  m_pWriter->Attach(this, FileRef());
+}
+
+BOOL CDataFile::TakeWriterFailure() {
+  DataFileFailure failure;
+  if (m_pWriter == nullptr || !m_pWriter->TakeFailure(this, &failure)) return FALSE;
+  const BYTE before = m_bWriteError;
+  ApplyWriteFailure(failure);
+  return !before;
+}
+
+BOOL CDataFile::TakeUntoldWriteError() {
+  const BOOL untold = m_bWriteErrorUntold;
+  m_bWriteErrorUntold = 0;
+  return untold;
+}
+
+int CDataFile::WriteFailed(int line, const char* what) {
+  DataFileFailure failure;
+  failure.what = what;
+  failure.cause = WriteCauseText(errno);
+  failure.line = line;
+  failure.source = __FILE__;
+  return ApplyWriteFailure(failure);
+}
+
+int CDataFile::ApplyWriteFailure(const DataFileFailure& failure) {
   if (!m_bWriteError) {
     m_bWriteError = 1;
-    m_strWriteError = cause;
+    m_bWriteErrorUntold = 1;
+    m_strWriteError = failure.cause;
+    m_nRecordsKept = failure.records;
     const std::string text =
-        StrFormat("Datenfile <%s> - %s fehlgeschlagen: %s", m_strPath.c_str(), what, m_strWriteError.c_str());
-    g_LogFile.Report(-3, text.c_str(), line, __FILE__, FALSE, FALSE);
+        StrFormat("Datenfile <%s> - %s fehlgeschlagen: %s", m_strPath.c_str(), failure.what, m_strWriteError.c_str());
+    g_LogFile.Report(-3, text.c_str(), failure.line, failure.source, FALSE, FALSE);
   }
   return -3;
-}
-
-bool CDataFile::StillAtPath() const {
-  // One stat per write; the flush that follows every record costs far more.
-  struct stat st {};
-  if (::stat(m_strPath.c_str(), &st) != 0) return false;
-  return static_cast<std::uint64_t>(st.st_dev) == m_nFileDev && static_cast<std::uint64_t>(st.st_ino) == m_nFileIno;
 }
 
 bool CDataFile::WriteAll(const void* data, std::size_t len) {
@@ -416,14 +466,6 @@ bool CDataFile::WriteAll(const void* data, std::size_t len) {
 
 bool CDataFile::SeekTo(std::uint64_t pos) {
   return ::lseek(m_fd, static_cast<off_t>(pos), SEEK_SET) == static_cast<off_t>(pos);
-}
-
-bool CDataFile::SeekEnd() { return ::lseek(m_fd, 0, SEEK_END) >= 0; }
-
-bool CDataFile::FlushFile() {
-  if (::fdatasync(m_fd) == 0) return true;
-  // Devices and pipes have nothing to synchronise.
-  return errno == EINVAL || errno == EROFS;
 }
 
 bool CDataFile::ReadAll(void* data, std::size_t len) {
@@ -477,7 +519,7 @@ int CDataFile::WriteHeader() {
   if (!WriteAll(offset, sizeof offset)) return WriteFailed(__LINE__, "Schreiben");
   m_nDataOffset = DATAFILE_HEADER_SIZE;
 
-  if (!FlushFile()) return WriteFailed(__LINE__, "Flush");
+  if (!FlushDataFile(m_fd)) return WriteFailed(__LINE__, "Flush");
   m_bHeaderWritten = 1;
   m_nFlushCount = m_nFlushInterval;
   return 0;
@@ -497,7 +539,7 @@ int CDataFile::WriteStartTime(const SYSTEMTIME* pTime) {
   m_Start.nSecond = pTime->wSecond;
   m_Start.nTenths = pTime->wMilliseconds / 100u;
 
-  BYTE block[36];
+  BYTE block[DATAFILE_STARTBLOCK_SIZE];
   ByteWriter w(block);
   w.U64(m_nStartFileTime);
   w.U32(m_Start.nYear);
@@ -508,11 +550,7 @@ int CDataFile::WriteStartTime(const SYSTEMTIME* pTime) {
   w.U32(m_Start.nSecond);
   w.U32(m_Start.nTenths);
 
-  if (!StillAtPath()) return WriteFailed(__LINE__, "Schreiben", kGoneText);
-  if (!SeekTo(m_nStartTimePos)) return WriteFailed(__LINE__, "Positionieren");
-  if (!WriteAll(block, sizeof block)) return WriteFailed(__LINE__, "Schreiben");
-  if (!FlushFile()) return WriteFailed(__LINE__, "Flush");
-  return 0;
+  return WriteData(block, nullptr);
 }
 
 int CDataFile::WriteRecord() {
@@ -526,13 +564,18 @@ int CDataFile::WriteRecord() {
   w.U32(m_nRecordTime);
   w.F32(m_fRecordValue);
 
-  if (!StillAtPath()) return WriteFailed(__LINE__, "Schreiben", kGoneText);
-  if (!SeekEnd()) return WriteFailed(__LINE__, "Positionieren");
-  if (!WriteAll(record, sizeof record)) return WriteFailed(__LINE__, "Schreiben");
-  if (m_nFlushCount > 0) --m_nFlushCount;
-  if (m_nFlushCount < 1) {
-    m_nFlushCount = m_nFlushInterval;
-    if (!FlushFile()) return WriteFailed(__LINE__, "Flush");
+  return WriteData(nullptr, record);
+}
+
+int CDataFile::WriteData(const BYTE* startBlock, const BYTE* record) {
+  if (m_pWriter != nullptr) {
+    if (startBlock != nullptr) m_pWriter->PutStartBlock(this, startBlock);
+    if (record != nullptr) m_pWriter->PutRecord(this, record);
+    return 0;
+  }
+  DataFileFailure failure;
+  if (!WriteDataFileData(FileRef(), startBlock, record, record != nullptr ? DATAFILE_RECORD_SIZE : 0, &failure)) {
+    return ApplyWriteFailure(failure);
   }
   return 0;
 }

@@ -8,8 +8,11 @@
 #include <memory>
 #include <string>
 
+#include "measure/datafileio.h"
 #include "platform/wintypes.h"
 #include "tools_source/crctools.h"
+
+class CRecordWriter;
 
 constexpr DWORD DATAFILE_HEADER_SIZE = 1036;
 constexpr DWORD DATAFILE_RECORD_SIZE = 8;
@@ -17,7 +20,8 @@ constexpr WORD DATAFILE_TAG = 33;
 constexpr WORD DATAFILE_VERSION = 6;
 
 // Offsets inside the header.
-constexpr DWORD DATAFILE_OFS_STARTTIME = 14;  // FILETIME and the seven start fields (36 bytes)
+constexpr DWORD DATAFILE_OFS_STARTTIME = 14;  // FILETIME and the seven start fields
+constexpr DWORD DATAFILE_STARTBLOCK_SIZE = 36;
 constexpr DWORD DATAFILE_OFS_INTERVAL = 50;
 constexpr DWORD DATAFILE_OFS_CHANNELPARA = 54;
 constexpr DWORD DATAFILE_OFS_USER = 318;
@@ -68,17 +72,32 @@ class CDataFile : public CErrorString {
   // regular file is opened; a pipe, device or folder at the path is refused
   // without waiting for it.
   int Open(LPCSTR path, BOOL bWrite, BOOL bRead, BOOL bText, BOOL bCreate, BOOL bNoTruncate);
+  // Closes the file once everything given to the record writer is on disk.
   void Close();
+  // Closes the file and removes it from its path, when it is still the file
+  // there: what a start that failed leaves behind.
+  void Discard();
 
   // 0, or a negative code with a report line: WriteHeader -1 closed;
   // WriteStartTime -1 closed or no header, -2 no time; WriteRecord -1 closed,
   // -2 no header; each -3 when the file cannot be written (reported at the
   // first failure only; see HasWriteError). A file that is no longer the one
   // at its path (deleted or moved away with its folder) counts as not
-  // writable: what went into it would be lost at the close.
+  // writable: what went into it would be lost at the close. A record that
+  // cannot be written whole is cut away again.
   int WriteHeader();
   int WriteStartTime(const SYSTEMTIME* pTime);
   int WriteRecord();
+
+  // From now on the start time and the records go to the writer's thread,
+  // which reports a failure back through TakeWriterFailure; until the file is
+  // closed. Without a writer they are written here, at once.
+  void UseRecordWriter(CRecordWriter* pWriter);
+  // Takes a failure that the writer has met since: true when one came now
+  // (reported, and shown through HasWriteError).
+  BOOL TakeWriterFailure();
+  // A write failure that the user has not been told of yet, once.
+  BOOL TakeUntoldWriteError();
 
   // Reader of header versions 4, 5 and 6.
   int ReadHeader();
@@ -91,6 +110,8 @@ class CDataFile : public CErrorString {
   // is written to it, so that no record lands at a wrong offset.
   BYTE HasWriteError() const { return m_bWriteError; }
   const std::string& GetWriteErrorText() const { return m_strWriteError; }
+  // The whole records that the file kept after its write failure.
+  DWORD GetRecordsKept() const { return m_nRecordsKept; }
   BYTE IsOpen() const { return m_bOpen; }
   BYTE IsHeaderWritten() const { return m_bHeaderWritten; }
 
@@ -138,13 +159,14 @@ class CDataFile : public CErrorString {
   static void CopyField(char* dst, int size, LPCSTR src);
 
   int WriteFailed(int line, const char* what);
-  int WriteFailed(int line, const char* what, const std::string& cause);
-  // The open file is still the one that its path names.
-  bool StillAtPath() const;
+  // Reports the failure once and writes no more.
+  int ApplyWriteFailure(const DataFileFailure& failure);
+  DataFileRef FileRef() const;
+  // Hands the start block or a record to the writer, or writes it here.
+  int WriteData(const BYTE* startBlock, const BYTE* record);
+  void CloseFile();
   bool WriteAll(const void* data, std::size_t len);
   bool SeekTo(std::uint64_t pos);
-  bool SeekEnd();
-  bool FlushFile();
   bool ReadAll(void* data, std::size_t len);
   int ReadBody();
 
@@ -186,4 +208,7 @@ class CDataFile : public CErrorString {
   DWORD m_nRecordTime;
   BYTE m_bWriteError;
   std::string m_strWriteError;
+  DWORD m_nRecordsKept;
+  BYTE m_bWriteErrorUntold;
+  CRecordWriter* m_pWriter;  // while the file is open and given to it
 };

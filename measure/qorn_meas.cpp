@@ -67,6 +67,10 @@ const char kMsgValuesLost[] =
 const char kMsgParamLost[] =
     "Parameter-Download (Messintervall %u s) vom Modul nicht beantwortet - wird wiederholt";
 
+const char kMsgWriteFailure[] =
+    "Messkanal <%s> - Schreibfehler im Datenfile <%s>: %s\nDas Datenfile enth\xE4lt %u Messwerte, weitere Werte "
+    "dieses Kanals werden nicht gespeichert!";
+
 const char kConnectionNone[] = "---";
 const char kConnectionOk[] = "Verbindung OK";
 const char kConnectionLost[] = "Keine Verbindung";
@@ -104,7 +108,7 @@ CMeasure::CMeasure()
   SetDefaults();
 }
 
-CMeasure::~CMeasure() = default;
+CMeasure::~CMeasure() { m_ChanList.DeleteAll(); }
 
 void CMeasure::SetDefaults() {
   m_ChanList.SetOwner(this);
@@ -157,6 +161,7 @@ void CMeasure::SetDefaults() {
   m_bStartLossReported = 0;
   m_nSentInterval = 0;
   m_nConfirmedInterval = 0;
+  m_strWriteFailures.clear();
   // The hardware dialog may hold the image: keep the object, clear its bytes.
   if (m_pEeprom) {
     m_pEeprom->Clear();
@@ -187,6 +192,7 @@ int CMeasure::Init(std::string& strMsg, LPCSTR path) {
 }
 
 int CMeasure::Exit() {
+  m_RecordWriter.Flush();
   if (!m_bInitialized) return 0;
   m_bInitialized = 0;
   return CloseCan();
@@ -358,6 +364,8 @@ void CMeasure::Cycle(BYTE bConnectPermission) {
 }
 
 void CMeasure::Cycle(std::string& /*strMsg*/, BYTE bConnectPermission) {
+  TakeWriteFailures();
+
   // Each test and each take holds the receive lock on its own; the frame is
   // handled outside it.
   if (m_pChannel != nullptr) {
@@ -672,6 +680,39 @@ void CMeasure::WriteRecords() {
     // A failed write has been reported by the channel, which writes no more.
     pChan->WriteNewRecord();
   }
+}
+
+void CMeasure::TakeWriteFailures() {
+  for (int i = 1; i <= m_ChanList.GetCount(); ++i) {
+    if (CMeasChan* pChan = m_ChanList.GetAt(i)) pChan->TakeWriterFailure();
+  }
+  CollectUntoldWriteFailures();
+}
+
+void CMeasure::CollectUntoldWriteFailures() {
+  for (int i = 1; i <= m_ChanList.GetCount(); ++i) {
+    CMeasChan* pChan = m_ChanList.GetAt(i);
+    if (pChan == nullptr || !pChan->TakeUntoldWriteError()) continue;
+    if (!m_strWriteFailures.empty()) m_strWriteFailures += "\n\n";
+    m_strWriteFailures += StrFormat(kMsgWriteFailure, pChan->GetName(), pChan->GetDataFilePath(),
+                                    pChan->GetWriteErrorText().c_str(), static_cast<unsigned>(pChan->GetRecordsKept()));
+    m_bStatusChanged = 1;
+  }
+}
+
+int CMeasure::CountWriteFailures() const {
+  int n = 0;
+  for (int i = 1; i <= m_ChanList.GetCount(); ++i) {
+    const CMeasChan* pChan = m_ChanList.GetAt(i);
+    if (pChan != nullptr && pChan->IsRunning() && pChan->HasWriteError()) ++n;
+  }
+  return n;
+}
+
+std::string CMeasure::TakeWriteFailureMessage() {
+  std::string text;
+  text.swap(m_strWriteFailures);
+  return text;
 }
 
 // ---- Configuration file ----

@@ -5,9 +5,9 @@
 // EEPROM read, start and stop, poll and fetch), hands the measured values to
 // the running channels and raises the flags that the view polls.
 //
-// Everything here runs on the user-interface thread; only the CAN worker of
-// the open channel runs beside it, and it is reached through the channel's
-// FIFOs under their locks.
+// Everything here runs on the user-interface thread; beside it run only the
+// CAN worker of the open channel, reached through the channel's FIFOs under
+// their locks, and the record writer, which the channels hand their records.
 
 #include <cstdint>
 #include <functional>
@@ -20,6 +20,7 @@
 #include "measure/eeprom.h"
 #include "measure/modproto.h"
 #include "measure/qorn_measchanlist.h"
+#include "measure/recordwriter.h"
 #include "platform/wintypes.h"
 #include "tools_source/crctools.h"
 
@@ -72,6 +73,7 @@ class CMeasure : public CErrorString, public CMeasChanOwner {
   using SendSink = std::function<void(const CanMsg&)>;
 
   CMeasure();
+  // Deletes the channels first: each closes its file once its records are on disk.
   virtual ~CMeasure();
   CMeasure(const CMeasure&) = delete;
   CMeasure& operator=(const CMeasure&) = delete;
@@ -84,6 +86,7 @@ class CMeasure : public CErrorString, public CMeasChanOwner {
   // collected texts. The cycle may run whatever the result.
   int Init(std::string& strMsg, LPCSTR path);
   // Closes the CAN connection: CloseCan's result, 0 when not initialised.
+  // Returns once every record handed to the record writer is on disk.
   int Exit();
   // 1 open; 0 open already; -1 library, -2 channel, -5 worker failed (the CAN
   // layer's text is collected).
@@ -104,6 +107,12 @@ class CMeasure : public CErrorString, public CMeasChanOwner {
 
   int IsMeasuring() const { return m_bMeasuring; }
   int CountRunning() { return m_ChanList.CountRunning(); }
+  // Running channels whose data file can no longer be written.
+  int CountWriteFailures() const;
+  // The message that names the channels whose data file failed since the
+  // last call and why, once; "" when none failed. The cycle takes the
+  // writer's failures at its start and raises the status flag for them.
+  std::string TakeWriteFailureMessage();
 
   // Configuration file, read once and whole. ReadConfig: 0 read; -1 no path;
   // -2 file not found; -3 interval missing or out of range, error value
@@ -137,6 +146,8 @@ class CMeasure : public CErrorString, public CMeasChanOwner {
 
   // CMeasChanOwner: the temperature recorded when a conversion fails.
   double GetErrorValue() const override { return m_dErrorValue; }
+  // CMeasChanOwner: the running channels write through this controller's writer.
+  CRecordWriter* GetRecordWriter() override { return &m_RecordWriter; }
 
   // Sending: into the open channel's transmit FIFO; without a channel to the
   // send sink when one is set, else dropped.
@@ -214,6 +225,9 @@ class CMeasure : public CErrorString, public CMeasChanOwner {
   std::string m_strBaudrate;   // CAN bit-rate text
   BYTE m_nAverageCount;      // averages per measurement sent to the module
 
+  // Writes the data files of the running channels away from the cycle.
+  CRecordWriter m_RecordWriter;
+
   // Request sequencer and EEPROM image; the hardware dialog borrows the image.
   CCmdSequencer m_CmdSeq;
   std::unique_ptr<CEepromImage> m_pEeprom;
@@ -259,6 +273,10 @@ class CMeasure : public CErrorString, public CMeasChanOwner {
   void ShowConnected();
   void DistributeValues();
   void WriteRecords();
+  // Takes the record writer's failures into the channels, and adds the
+  // channels that have newly failed to the message for the view.
+  void TakeWriteFailures();
+  void CollectUntoldWriteFailures();
   // The block under way has shown no sign for MEAS_BLOCK_IDLE_MS.
   bool BlockIdleTooLong();
   // Collects the CAN layer's last error text.
@@ -297,6 +315,7 @@ class CMeasure : public CErrorString, public CMeasChanOwner {
   DWORD m_nLastCounter = 0; // the counter of that set
   int m_nCyclesSinceSet = 0; // poll steps since a set was last taken
 
+  std::string m_strWriteFailures;  // the view's message, see TakeWriteFailureMessage
   int m_nAutosaveCountdown;      // seconds
   std::string m_strMessage;      // last configuration error
   char m_szConfigFile[MAX_PATH];  // the file WriteConfig writes

@@ -213,13 +213,17 @@ int CMeasChan::Start(DWORD intervalSec) {
   SetUserName(g_UserList.GetActiveUserName());
   m_nMeaInvSec = intervalSec;
   if (WriteHeader() < 0) {
-    // A channel whose file holds no valid header must not take values.
+    // A channel whose file holds no valid header must not take values, and
+    // the file it began is no data file: it goes again.
     const std::string cause = GetWriteErrorText();
-    Close();
+    TakeUntoldWriteError();  // told by the box below
+    Discard();
     std::memset(m_szUserName, 0, sizeof m_szUserName);
     AfxMessageBox(StrFormat(kMsgHeaderFailed, GetName(), cause.c_str()).c_str(), MB_OK | MB_ICONEXCLAMATION);
     return -1;
   }
+
+  if (m_pOwner != nullptr) UseRecordWriter(m_pOwner->GetRecordWriter());
 
   m_nCountSinceStart = 0;
   m_nStartTimePending = 1;
@@ -237,6 +241,7 @@ int CMeasChan::Stop() {
   if (m_bRunning) {
     m_bRunning = 0;
     m_bOn = 0;
+    // Returns once the records given to the writer are on disk.
     Close();
     std::memset(m_szUserName, 0, sizeof m_szUserName);
   }
@@ -376,6 +381,11 @@ LPCSTR CMeasChan::GetRawText() {
 }
 
 LPCSTR CMeasChan::GetCountText() {
+  // After a write failure: what the file holds, not what came.
+  if (HasWriteError() && HasValues()) {
+    m_strText = std::to_string(GetRecordsKept());
+    return m_strText.c_str();
+  }
   if (!HasValues()) return "";
   m_strText = std::to_string(static_cast<int>(m_nCountSinceStart));
   return m_strText.c_str();
@@ -386,7 +396,8 @@ LPCSTR CMeasChan::GetColumnText(int id) {
     case CHANCOL_NAME:
       return GetName();
     case CHANCOL_ONOFF:
-      return m_bRunning ? "Messung" : "Aus";
+      if (!m_bRunning) return "Aus";
+      return HasWriteError() ? "Schreibfehler" : "Messung";
     case CHANCOL_STATUS:
       if (!m_bRunning) return "Aus";
       return HasWriteError() ? "Schreibfehler" : "Run";

@@ -8,6 +8,7 @@
 #include "platform/wintypes.h"
 
 class CIniDocument;
+class CRecordWriter;
 
 // What a channel needs of the controller that owns its list. The measurement
 // controller implements it; channels and lists only hold a plain pointer.
@@ -15,6 +16,9 @@ class CMeasChanOwner {
  public:
   // The temperature recorded when a reading cannot be converted.
   virtual double GetErrorValue() const = 0;
+  // Where the running channels' records are written; nullptr: each channel
+  // writes its own at once.
+  virtual CRecordWriter* GetRecordWriter() { return nullptr; }
 
  protected:
   ~CMeasChanOwner() = default;
@@ -78,9 +82,10 @@ class CMeasChan : public CDataFile {
   // start time was taken now (the controller raises its start-time flag), 0
   // otherwise; a start time that cannot be written shows through HasWriteError.
   int TakeValue(DWORD counter, DWORD intervalSec, WORD raw);
-  // The controller's record step: writes the pending record and clears the
-  // new-value flag. 0 when written or nothing pending; -3 when the file cannot
-  // be written (reported once; the channel writes no more and shows it).
+  // The controller's record step: writes the pending record (or hands it to
+  // the record writer) and clears the new-value flag. 0 when written or
+  // nothing pending; -3 when the file cannot be written (reported once; the
+  // channel writes no more and shows it).
   int WriteNewRecord();
   void ProcessValue();
 

@@ -133,9 +133,12 @@ class ProgramTest : public ::testing::Test {
     return true;
   }
 
-  // One tick of the view's timer, 100 ms of both clocks after it.
+  // One tick of the view's timer, 100 ms of both clocks after it. The records
+  // of the tick are on disk before the next one, as the record writer's thread
+  // has them there within a tick on a sound disk.
   void Tick() {
     SimTick(g_Measure, [this] { View()->OnTimer(); });
+    g_Measure.m_RecordWriter.Flush();
   }
   bool TickUntil(const std::function<bool()>& cond, int limit = 600) {
     for (int i = 0; i < limit && !HasFatalFailure(); ++i) {

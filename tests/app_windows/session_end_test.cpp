@@ -164,6 +164,23 @@ TEST_F(SessionEndTest, BoxInsideADialogEndsWithIt) {
   ASSERT_TRUE(EndClosesTheFrame(end));
 }
 
+// The report line of a session that ends while channels run names them.
+TEST_F(SessionEndTest, EndLineNamesTheRunningChannels) {
+  PrepareUserDir(3);
+  ASSERT_NE(Start(), nullptr);
+  ASSERT_TRUE(TickUntil([] { return g_Measure.m_bConnectionOk != 0 && g_Measure.GetParamState() == 0; }));
+  g_UserList.SetActiveUser("Demo");
+  for (int n : {1, 3}) g_Measure.m_ChanList.GetAt(n)->SetOn(1);
+  g_Measure.m_ChanList.BuildDataFilePaths();
+  ASSERT_EQ(g_Measure.StartStop(), 1);
+  CSessionEnd end;
+  end.Begin();
+  ASSERT_TRUE(EndClosesTheFrame(end));
+  EXPECT_NE(ReadFileBytes(UserFile("KELVIX.LOG")).find("Programm Ende durch Sitzungsende - laufende Kan\xE4le: Kanal 1, "
+                                                       "Kanal 3 \r\n"),
+            std::string::npos);
+}
+
 // A pop-up menu runs a loop of its own, which only the user ends.
 TEST_F(SessionEndTest, FrameWaitsForAnOpenPopupMenu) {
   StartWithWxBoxes();

@@ -8,6 +8,7 @@
 
 #include "app/gridresultchan.h"
 #include "app/shellrules.h"
+#include "measure/chan_support.h"
 #include "program_fixture.h"
 #include "resources/tmpl_mainform.h"
 
@@ -70,6 +71,66 @@ TEST_F(ProgramTest, RunningChannelsShowOnGreen) {
   Tick();
   EXPECT_EQ(View()->GetItemText(IDC_MEAS_STATUS), "Messung AUS");
   EXPECT_FALSE(HasOwnColour(IDC_MEAS_STATUS));
+}
+
+// The disk fills while two channels measure: the main window says so at
+// once, in the table, in the status field and in one message box, and the
+// count shows what the files hold.
+TEST_F(ProgramTest, FullDiskShowsInTheMainWindow) {
+  PrepareUserDir(4);
+  ASSERT_NE(Start(), nullptr);
+  ASSERT_TRUE(TickUntil([] { return g_Measure.m_bConnectionOk != 0 && g_Measure.GetParamState() == 0; }));
+  g_UserList.SetActiveUser("Demo");
+  for (int n : {1, 3}) g_Measure.m_ChanList.GetAt(n)->SetOn(1);
+  g_Measure.m_ChanList.BuildDataFilePaths();
+  ASSERT_EQ(g_Measure.StartStop(), 1);
+  const std::string files[] = {g_Measure.m_ChanList.GetAt(1)->GetDataFilePath(),
+                               g_Measure.m_ChanList.GetAt(3)->GetDataFilePath()};
+  ASSERT_TRUE(TickUntil([&] { return FileSize(files[0]) >= 1036 + 3 * 8; }));
+  const long size = FileSize(files[0]);
+  ASSERT_EQ(FileSize(files[1]), size);
+  {
+    FileSizeLimit limit(static_cast<rlim_t>(size + 4));  // half a record more
+    ASSERT_TRUE(TickUntil([] { return g_Measure.CountWriteFailures() == 2; }));
+  }
+  Tick();
+
+  CGridResultChan* table = View()->GetResultTable();
+  ASSERT_NE(table, nullptr);
+  const CGridColInfo& cols = g_ProgIniFile.m_colsResult;
+  const int onOff = cols.GetPos(cols.FindById(CHANCOL_ONOFF) - 1);
+  const int count = cols.GetPos(cols.FindById(CHANCOL_COUNT) - 1);
+  const std::string records = std::to_string((size - 1036) / 8);
+  for (int row : {0, 2}) {
+    SCOPED_TRACE(row);
+    EXPECT_STREQ(table->GetCellText(onOff, row), "Schreibfehler");
+    CUGCell cell;
+    table->GetDisplayCell(onOff, row, &cell);
+    EXPECT_EQ(cell.GetBackColor(), kChanRed);
+    EXPECT_EQ(table->GetCellText(count, row), records);
+  }
+  EXPECT_STREQ(table->GetCellText(onOff, 1), "Aus");
+  for (const std::string& f : files) EXPECT_EQ(FileSize(f), size) << f;
+  EXPECT_EQ(View()->GetItemText(IDC_MEAS_STATUS), "Messung Ein (2 Kan\xE4le) - 2 Kan\xE4le Schreibfehler");
+  EXPECT_EQ(FieldColour(IDC_MEAS_STATUS), kRed);
+  ASSERT_EQ(boxes_.count(), 1u);
+  for (const char* name : {"Messkanal <Kanal 1>", "Messkanal <Kanal 3>", "Maximale Dateigr\xF6\xDF" "e erreicht"}) {
+    EXPECT_NE(boxes_.last().text.find(name), std::string::npos) << name;
+  }
+  const std::string log = ReadFileBytes(UserFile("KELVIX.LOG"));
+  std::size_t lines = 0;
+  for (std::size_t at = log.find("Schreiben fehlgeschlagen"); at != std::string::npos;
+       at = log.find("Schreiben fehlgeschlagen", at + 1)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 2u);
+
+  // The measurement goes on: no further box, the files stay as they are.
+  const DWORD counter = g_Measure.m_ChanList.GetAt(1)->GetLastCounter();
+  ASSERT_TRUE(TickUntil([&] { return g_Measure.m_ChanList.GetAt(1)->GetLastCounter() > counter + 1; }));
+  EXPECT_EQ(boxes_.count(), 1u);
+  for (const std::string& f : files) EXPECT_EQ(FileSize(f), size) << f;
+  EXPECT_EQ(table->GetCellText(count, 0), records);
 }
 
 // With the users Alex and Al and Al active, the box shows Al; "START / STOP"

@@ -60,9 +60,12 @@ class EndToEnd : public ::testing::Test {
     return path;
   }
 
+  // Cycles; the records of each are on disk before the next, as the record
+  // writer's thread has them there within a cycle on a sound disk.
   void Tick(int n = 1) {
     for (int i = 0; i < n; ++i) {
       SimTick(meas_, [this] { meas_.Cycle(1); });
+      meas_.m_RecordWriter.Flush();
       if (HasFatalFailure()) return;
     }
   }

@@ -93,6 +93,11 @@ class CycleTest : public ::testing::Test {
   }
 
   std::string DataFile(int position) const { return dir_.file("ch" + std::to_string(position) + ".dat"); }
+  // The data file once the record writer has put what it was given on disk.
+  std::string Written(int position) {
+    meas_.m_RecordWriter.Flush();
+    return ReadFileBytes(DataFile(position));
+  }
 
   // Switches the channels at these positions on (true) or off and applies it.
   int Switch(std::initializer_list<int> positions, bool on) {
@@ -395,7 +400,7 @@ TEST_F(CycleTest, LostIntervalIsSentAgainAndNoRecordTakesItsTime) {
   EXPECT_GE(module_.Count("7:3"), 2);  // its value sets were fetched
   EXPECT_EQ(module_.Count("4:1"), 0);
   EXPECT_EQ(module_.Count("4:7:3"), 0);
-  EXPECT_EQ(ReadFileBytes(DataFile(1)).size(), DATAFILE_HEADER_SIZE);
+  EXPECT_EQ(Written(1).size(), DATAFILE_HEADER_SIZE);
   EXPECT_FALSE(meas_.m_ChanList.GetAt(1)->HasValues());
 
   module_.ignore.clear();
@@ -404,7 +409,7 @@ TEST_F(CycleTest, LostIntervalIsSentAgainAndNoRecordTakesItsTime) {
   EXPECT_EQ(module_.average, 3);
   EXPECT_GT(module_.CycleOf("4:1"), module_.CycleOf("4:7:3"));
   WaitForSet(6);
-  const std::vector<Record> records = Records(ReadFileBytes(DataFile(1)));
+  const std::vector<Record> records = Records(Written(1));
   ASSERT_EQ(records.size(), 6u);
   for (size_t i = 0; i < records.size(); ++i) EXPECT_EQ(records[i].time, 10 * (i + 1)) << i;
 }
@@ -474,8 +479,8 @@ TEST_F(CycleTest, ValuesReachTheRunningChannelsByPosition) {
   WaitForSet(3);
   EXPECT_EQ(meas_.m_bStartTimeWritten, 0);  // only at a channel's first value
 
-  const std::vector<Record> r1 = Records(ReadFileBytes(DataFile(1)));
-  const std::vector<Record> r2 = Records(ReadFileBytes(DataFile(2)));
+  const std::vector<Record> r1 = Records(Written(1));
+  const std::vector<Record> r2 = Records(Written(2));
   ASSERT_EQ(r1.size(), 3u);
   ASSERT_EQ(r2.size(), 2u);
   EXPECT_EQ(r1[0].time, 10u);
@@ -486,8 +491,8 @@ TEST_F(CycleTest, ValuesReachTheRunningChannelsByPosition) {
   EXPECT_NEAR(r1[0].value, 22.6, 0.2);  // 108.79 ohm
   EXPECT_NEAR(meas_.m_ChanList.GetAt(2)->GetTemp(), 25.2, 0.2);  // 109.79 ohm
   // Position 7 has no module input.
-  EXPECT_TRUE(Records(ReadFileBytes(DataFile(7))).empty());
-  EXPECT_EQ(ReadFileBytes(DataFile(7)).size(), DATAFILE_HEADER_SIZE);
+  EXPECT_TRUE(Records(Written(7)).empty());
+  EXPECT_EQ(Written(7).size(), DATAFILE_HEADER_SIZE);
   EXPECT_FALSE(meas_.m_ChanList.GetAt(7)->HasValues());
   EXPECT_EQ(meas_.m_ChanList.GetAt(1)->GetCountSinceStart(), 3u);
 }
@@ -498,7 +503,7 @@ TEST_F(CycleTest, FetchWithoutNewSetWritesNothing) {
   QuietPoint();
   ASSERT_EQ(Switch({1}, true), 1);
   WaitForSet(1);
-  ASSERT_EQ(Records(ReadFileBytes(DataFile(1))).size(), 1u);
+  ASSERT_EQ(Records(Written(1)).size(), 1u);
 
   // A fetch that times out, and one answered without a value set.
   module_.ignore = {"7"};
@@ -509,17 +514,65 @@ TEST_F(CycleTest, FetchWithoutNewSetWritesNothing) {
   const int fetches = module_.Count("7:3");
   ASSERT_TRUE(TickUntil([&] { return module_.Count("7:3") > fetches; }));
   Tick(3);
-  EXPECT_EQ(Records(ReadFileBytes(DataFile(1))).size(), 1u);
+  EXPECT_EQ(Records(Written(1)).size(), 1u);
 
   // The next set is written once.
   module_.fetchWithoutHeader = false;
   const int before = module_.Count("7:3");
   ASSERT_TRUE(TickUntil([&] { return module_.Count("7:3") > before; }));
   Tick(3);
-  const std::vector<Record> r = Records(ReadFileBytes(DataFile(1)));
+  const std::vector<Record> r = Records(Written(1));
   ASSERT_EQ(r.size(), 2u);
   EXPECT_EQ(r[0].time, 10u);
   EXPECT_EQ(r[1].time, module_.counter * 10);
+}
+
+// A disk that fills while two channels measure: both files keep their whole
+// records, the next cycle takes both failures, raises the status once and
+// names both channels in one message; nothing more goes into the files.
+TEST_F(CycleTest, FullDiskWhileMeasuring) {
+  InitWithModule(10, 2);
+  Connect();
+  QuietPoint();
+  ASSERT_EQ(Switch({1, 2}, true), 1);
+  WaitForSet(1);
+  WaitForSet(2);
+  ASSERT_EQ(Written(1).size(), DATAFILE_HEADER_SIZE + 16);
+  const DWORD errors = g_LogFile.GetErrorCount();
+  {
+    FileSizeLimit limit(DATAFILE_HEADER_SIZE + 16 + 4);
+    WaitForSet(3);
+    meas_.m_RecordWriter.Flush();
+  }
+  meas_.m_bStatusChanged = 0;
+  Tick();
+  EXPECT_EQ(meas_.m_bStatusChanged, 1);
+  EXPECT_EQ(meas_.CountWriteFailures(), 2);
+  const char kCause[] = "Maximale Dateigr\xF6\xDF" "e erreicht";
+  std::string expected;
+  for (int p : {1, 2}) {
+    if (p == 2) expected += "\n\n";
+    expected += "Messkanal <K" + std::to_string(p) + "> - Schreibfehler im Datenfile <" + DataFile(p) + ">: " + kCause +
+                "\nDas Datenfile enth\xE4lt 2 Messwerte, weitere Werte dieses Kanals werden nicht gespeichert!";
+  }
+  EXPECT_EQ(meas_.TakeWriteFailureMessage(), expected);
+  EXPECT_EQ(meas_.TakeWriteFailureMessage(), "");
+  EXPECT_EQ(g_LogFile.GetErrorCount(), errors + 2);
+
+  WaitForSet(4);
+  EXPECT_EQ(meas_.TakeWriteFailureMessage(), "");
+  for (int p : {1, 2}) {
+    SCOPED_TRACE(p);
+    EXPECT_EQ(Written(p).size(), DATAFILE_HEADER_SIZE + 16);
+    EXPECT_STREQ(meas_.m_ChanList.GetAt(p)->GetCountText(), "2");
+    EXPECT_STREQ(meas_.m_ChanList.GetAt(p)->GetColumnText(CHANCOL_ONOFF), "Schreibfehler");
+  }
+  EXPECT_EQ(g_LogFile.GetErrorCount(), errors + 2);
+
+  // Stopped, they no longer count as failing.
+  EXPECT_EQ(Switch({1, 2}, false), 2);
+  EXPECT_EQ(meas_.CountWriteFailures(), 0);
+  EXPECT_FALSE(meas_.m_ChanList.GetAt(1)->IsOpen());
 }
 
 // ---- Start and stop ----
@@ -623,7 +676,7 @@ TEST_P(PollRhythm, ShortListInputsAndPollRhythm) {
     }
   }
   EXPECT_GE(fetches, 2);
-  EXPECT_EQ(Records(ReadFileBytes(DataFile(2))).size(), module_.counter);
+  EXPECT_EQ(Records(Written(2)).size(), module_.counter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Intervals, PollRhythm,
@@ -720,7 +773,7 @@ TEST_F(CycleTest, LostStartIsSentAgainAtItsTrigger) {
   EXPECT_EQ(meas_.m_strConnection, "Verbindung OK");
 
   WaitForSet(3);
-  const std::vector<Record> records = Records(ReadFileBytes(DataFile(1)));
+  const std::vector<Record> records = Records(Written(1));
   ASSERT_EQ(records.size(), 3u);
   for (size_t i = 0; i < records.size(); ++i) EXPECT_EQ(records[i].time, 10 * (i + 1)) << i;
   EXPECT_EQ(StartLossLines(), 1);
@@ -746,11 +799,11 @@ TEST_F(CycleTest, UnconfirmedStartRecordsNothing) {
   EXPECT_FALSE(stampedEarly);
   EXPECT_EQ(module_.Count("4:1"), 3);
   EXPECT_GE(module_.Count("7:3"), 2);
-  EXPECT_EQ(ReadFileBytes(DataFile(1)).size(), DATAFILE_HEADER_SIZE);
+  EXPECT_EQ(Written(1).size(), DATAFILE_HEADER_SIZE);
   EXPECT_EQ(StartLossLines(), 1);
 
   WaitForSet(3);
-  const std::vector<Record> records = Records(ReadFileBytes(DataFile(1)));
+  const std::vector<Record> records = Records(Written(1));
   ASSERT_EQ(records.size(), 3u);
   for (size_t i = 0; i < records.size(); ++i) EXPECT_EQ(records[i].time, 2 * (i + 1)) << i;
   EXPECT_EQ(chan->GetCountSinceStart(), 3u);

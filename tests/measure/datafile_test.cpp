@@ -290,7 +290,7 @@ TEST(DataFileTest, FullDiskFailsTheHeaderAndStopsWriting) {
   }
   EXPECT_TRUE(file.HasWriteError());
   EXPECT_FALSE(file.IsHeaderWritten());
-  EXPECT_EQ(file.GetWriteErrorText(), std::strerror(EFBIG));
+  EXPECT_EQ(file.GetWriteErrorText(), "Maximale Dateigr\xF6\xDF" "e erreicht");
   EXPECT_EQ(file.WriteHeader(), -3);  // reported once
   EXPECT_EQ(g_LogFile.GetErrorCount(), errors + 1);
 }

@@ -210,22 +210,34 @@ TEST_F(MeasChanTest, StartInAMissingFolderTellsTheCause) {
   EXPECT_EQ(boxes.texts().at(0).find("(ID=3)\n"), boxes.texts().at(0).rfind("(ID=3)\n"));
 }
 
-TEST_F(MeasChanTest, HeaderThatCannotBeWrittenDoesNotStart) {
-  ScriptedMessageBoxes boxes;
-  chan_.SetDataFilePath(dir_.file("k1.dat").c_str());
-  chan_.SetOnFlag(TRUE);
-  {
-    FileSizeLimit limit(100);  // less than a header
-    EXPECT_EQ(chan_.Start(60), -1);
+// A start refused for a full disk leaves no file behind: neither a new one
+// nor one that the user agreed to overwrite (its old records went at the open).
+TEST_F(MeasChanTest, HeaderThatCannotBeWrittenDoesNotStartAndLeavesNoFile) {
+  for (const bool existed : {false, true}) {
+    SCOPED_TRACE(existed ? "overwritten file" : "new file");
+    const std::string path = dir_.file(existed ? "old.dat" : "new.dat");
+    if (existed) {
+      ASSERT_TRUE(WriteFileBytes(path, "old records"));
+    }
+    ScriptedMessageBoxes boxes;
+    chan_.SetDataFilePath(path.c_str());
+    chan_.SetOverwriteOk(existed);
+    chan_.SetOnFlag(TRUE);
+    {
+      FileSizeLimit limit(100);  // less than a header
+      EXPECT_EQ(chan_.Start(60), -1);
+    }
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.texts()[0],
+              "Messkanal <K1> - Datenfile konnte nicht geschrieben werden - Start abgebrochen!\nFehler: Maximale "
+              "Dateigr\xF6\xDF" "e erreicht");
+    EXPECT_FALSE(chan_.IsRunning());
+    EXPECT_FALSE(chan_.IsOn());
+    EXPECT_FALSE(chan_.IsOpen());
+    EXPECT_STREQ(chan_.GetUserName(), "");
+    EXPECT_FALSE(chan_.TakeUntoldWriteError());  // one box is enough
+    EXPECT_EQ(FileSize(path), -1);
   }
-  ASSERT_EQ(boxes.count(), 1u);
-  EXPECT_EQ(boxes.texts()[0], std::string("Messkanal <K1> - Datenfile konnte nicht geschrieben werden - Start "
-                                          "abgebrochen!\nFehler: ") +
-                                  std::strerror(EFBIG));
-  EXPECT_FALSE(chan_.IsRunning());
-  EXPECT_FALSE(chan_.IsOn());
-  EXPECT_FALSE(chan_.IsOpen());
-  EXPECT_STREQ(chan_.GetUserName(), "");
 }
 
 // The running file is lost with its folder, or no longer the file at its
@@ -268,7 +280,8 @@ TEST_F(MeasChanTest, DataFileGoneFromItsPathIsAWriteFailure) {
     chan.TakeValue(3, 60, 10000);
     EXPECT_EQ(chan.WriteNewRecord(), -3);
     EXPECT_EQ(g_LogFile.GetErrorCount(), errors + 1);
-    EXPECT_STREQ(chan.GetCountText(), c.firstValueBefore ? "3" : "2");
+    // The count shows what the file holds.
+    EXPECT_STREQ(chan.GetCountText(), c.firstValueBefore ? "1" : "0");
   }
 }
 
@@ -291,7 +304,9 @@ TEST_F(MeasChanTest, PipeAtTheDataFilePathIsRefusedWithoutWaiting) {
   close(reader);
 }
 
-TEST_F(MeasChanTest, RecordThatCannotBeWrittenIsReportedAndShown) {
+// A full disk in the middle of a record: the record's half is cut away
+// again, so that the file ends with its last whole record.
+TEST_F(MeasChanTest, RecordThatCannotBeWrittenIsCutBackReportedAndShown) {
   ManualClockScope clock(MakeUtc100ns(2022, 3, 13, 9, 5, 7));
   StartOn("k1.dat");
   const std::string path = chan_.GetDataFilePath();
@@ -305,17 +320,21 @@ TEST_F(MeasChanTest, RecordThatCannotBeWrittenIsReportedAndShown) {
     chan_.TakeValue(2, 60, 10000);
     EXPECT_EQ(chan_.WriteNewRecord(), -3);
     EXPECT_TRUE(chan_.HasWriteError());
-    EXPECT_EQ(chan_.GetWriteErrorText(), std::strerror(EFBIG));
+    EXPECT_EQ(chan_.GetWriteErrorText(), "Maximale Dateigr\xF6\xDF" "e erreicht");
   }
+  EXPECT_EQ(FileSize(path), 1044);
   // Once failed, nothing more is written, even with room again.
   chan_.TakeValue(3, 60, 10000);
   EXPECT_EQ(chan_.WriteNewRecord(), -3);
-  EXPECT_EQ(FileSize(path), 1036 + 8 + 4);
+  EXPECT_EQ(FileSize(path), 1044);
+  EXPECT_EQ(Records(ReadFileBytes(path)).at(0).time, 60u);
   EXPECT_EQ(g_LogFile.GetErrorCount(), errors + 1);
-  // The channel shows it and goes on showing values.
+  // The channel shows it, with the records its file holds, and goes on
+  // showing values.
   EXPECT_STREQ(chan_.GetColumnText(CHANCOL_STATUS), "Schreibfehler");
-  EXPECT_STREQ(chan_.GetColumnText(CHANCOL_ONOFF), "Messung");
-  EXPECT_STREQ(chan_.GetCountText(), "3");
+  EXPECT_STREQ(chan_.GetColumnText(CHANCOL_ONOFF), "Schreibfehler");
+  EXPECT_STREQ(chan_.GetCountText(), "1");
+  EXPECT_STRNE(chan_.GetTempText(), "");
 
   // A stop and a new start begin with a sound file again.
   chan_.Stop();

@@ -174,6 +174,8 @@ TEST_F(SessionEnd, WhileMeasuringWithAMessageBoxOpen) {
 
   EndsWithZero();
   EndedBySessionEnd();
+  EXPECT_NE(ReadFileBytes(UserFile("KELVIX.LOG")).find(std::string(kEndLine) + " - laufende Kan\xE4le: Kanal 1, Kanal 2"),
+            std::string::npos);
   for (const std::string& f : DataFiles()) {
     CDataFile file;
     ASSERT_EQ(file.Open(f.c_str(), FALSE, TRUE, FALSE, FALSE, FALSE), 0) << f;

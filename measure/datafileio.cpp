@@ -1,0 +1,117 @@
+#include "measure/datafileio.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include "measure/qorn_datafile.h"
+
+namespace {
+
+std::atomic<CDataFileFlushHook*> s_flushHook{nullptr};
+
+const char kGoneText[] = "Datei unter ihrem Pfad nicht mehr vorhanden (gel\xF6scht oder verschoben)";
+
+bool WriteAllAt(int fd, const BYTE* p, std::size_t len, off_t* pos) {
+  while (len > 0) {
+    const ssize_t n = ::pwrite(fd, p, len, *pos);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
+    p += n;
+    len -= static_cast<std::size_t>(n);
+    *pos += n;
+  }
+  return true;
+}
+
+}  // namespace
+
+void SetDataFileFlushHook(CDataFileFlushHook* hook) { s_flushHook.store(hook); }
+
+std::string WriteCauseText(int err) {
+  switch (err) {
+    case ENOSPC:
+      return "Datentr\xE4ger voll";
+    case EDQUOT:
+      return "Speicherplatz des Benutzers ersch\xF6pft";
+    case EFBIG:
+      return "Maximale Dateigr\xF6\xDF" "e erreicht";
+    case EROFS:
+      return "Datentr\xE4ger schreibgesch\xFCtzt";
+    case EIO:
+      return "Ein-/Ausgabefehler des Datentr\xE4gers";
+    default:
+      return std::strerror(err);
+  }
+}
+
+bool FlushDataFile(int fd) {
+  if (CDataFileFlushHook* hook = s_flushHook.load()) {
+    if (const int err = hook->BeforeFlush(); err != 0) {
+      errno = err;
+      return false;
+    }
+  }
+  if (::fdatasync(fd) == 0) return true;
+  // Devices and pipes have nothing to synchronise.
+  return errno == EINVAL || errno == EROFS;
+}
+
+bool DataFileStillAtPath(const DataFileRef& file) {
+  struct stat st {};
+  if (::stat(file.path.c_str(), &st) != 0) return false;
+  return static_cast<std::uint64_t>(st.st_dev) == file.dev && static_cast<std::uint64_t>(st.st_ino) == file.ino;
+}
+
+DWORD WholeRecords(std::uint64_t size) {
+  if (size <= DATAFILE_HEADER_SIZE) return 0;
+  return static_cast<DWORD>((size - DATAFILE_HEADER_SIZE) / DATAFILE_RECORD_SIZE);
+}
+
+bool WriteDataFileData(const DataFileRef& file, const BYTE* startBlock, const BYTE* records, std::size_t length,
+                       DataFileFailure* failure) {
+  auto fail = [&](int line, const char* what, const std::string& cause) {
+    // Cut back to the last whole record: a reader must never meet a time
+    // without its value. A header is never cut.
+    struct stat st {};
+    if (::fstat(file.fd, &st) == 0) {
+      const auto size = static_cast<std::uint64_t>(st.st_size);
+      const DWORD whole = WholeRecords(size);
+      const std::uint64_t keep = DATAFILE_HEADER_SIZE + static_cast<std::uint64_t>(whole) * DATAFILE_RECORD_SIZE;
+      if (size > keep) {
+        if (::ftruncate(file.fd, static_cast<off_t>(keep)) == 0) ::fdatasync(file.fd);
+      }
+      failure->records = whole;
+    }
+    failure->what = what;
+    failure->cause = cause;
+    failure->line = line;
+    failure->source = __FILE__;
+    return false;
+  };
+
+  if (!DataFileStillAtPath(file)) return fail(__LINE__, "Schreiben", kGoneText);
+  if (startBlock != nullptr) {
+    off_t pos = DATAFILE_OFS_STARTTIME;
+    if (!WriteAllAt(file.fd, startBlock, DATAFILE_STARTBLOCK_SIZE, &pos)) {
+      return fail(__LINE__, "Schreiben", WriteCauseText(errno));
+    }
+  }
+  if (length > 0) {
+    const off_t end = ::lseek(file.fd, 0, SEEK_END);
+    if (end < 0) return fail(__LINE__, "Positionieren", WriteCauseText(errno));
+    off_t pos = end;
+    if (!WriteAllAt(file.fd, records, length, &pos)) return fail(__LINE__, "Schreiben", WriteCauseText(errno));
+  }
+  if (!FlushDataFile(file.fd)) return fail(__LINE__, "Flush", WriteCauseText(errno));
+  return true;
+}

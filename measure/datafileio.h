@@ -1,0 +1,59 @@
+#pragma once
+// The writes into an open data file after its header: the start time and the
+// records, each batch flushed once. Used by the channel on its own thread and
+// by the record writer's thread alike; nothing here touches a channel.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/wintypes.h"
+
+// The open file as a writer needs it: its descriptor, and the path and
+// identity it was opened under (a file no longer at its path is lost).
+struct DataFileRef {
+  int fd = -1;
+  std::string path;
+  std::uint64_t dev = 0;
+  std::uint64_t ino = 0;
+};
+
+// A write that failed: what was done, why, where it was found, and the whole
+// records that the file holds after it was cut back.
+struct DataFileFailure {
+  const char* what = "";
+  std::string cause;
+  int line = 0;
+  const char* source = "";
+  DWORD records = 0;
+};
+
+// Stand-in for slow or failing storage in tests and benchmarks: runs on the
+// flushing thread before every flush of a data file; a non-zero result fails
+// the flush with that error number.
+class CDataFileFlushHook {
+ public:
+  virtual int BeforeFlush() = 0;
+
+ protected:
+  ~CDataFileFlushHook() = default;
+};
+// nullptr removes it. The hook must outlive every flush that may call it.
+void SetDataFileFlushHook(CDataFileFlushHook* hook);
+
+// The cause of a failed write or flush, in German where the user meets it.
+std::string WriteCauseText(int err);
+
+// Flushes the file's data to the device (through the hook); false with errno set.
+bool FlushDataFile(int fd);
+// The open file is still the one that its path names.
+bool DataFileStillAtPath(const DataFileRef& file);
+// Whole records of a file of that size.
+DWORD WholeRecords(std::uint64_t size);
+
+// Writes the 36-byte start block (when given) at its place in the header,
+// appends the records, then flushes once. On failure the file is cut back to
+// its last whole record, so that a reader never meets a torn one, and false
+// comes back with the failure.
+bool WriteDataFileData(const DataFileRef& file, const BYTE* startBlock, const BYTE* records, std::size_t length,
+                       DataFileFailure* failure);
