@@ -20,10 +20,27 @@ std::string& LoadError() {
   return text;
 }
 
+bool NotOnLinux(LPCSTR name) {
+  static const char* const kNames[] = {
+#define KX_CANLIB_OPTIONAL_NAME(name) #name,
+      KX_CANLIB_NOT_ON_LINUX(KX_CANLIB_OPTIONAL_NAME)
+#undef KX_CANLIB_OPTIONAL_NAME
+  };
+  for (const char* n : kNames) {
+    if (std::strcmp(n, name) == 0) return true;
+  }
+  return false;
+}
+
+// A name the Linux library lacks leaves its slot empty and counts as bound.
 template <typename F>
 bool Bind(LPCSTR name, F* slot) {
   const FARPROC proc = GetProcAddress(g_hCanlib, name);
-  if (proc == nullptr) return false;
+  if (proc == nullptr) {
+    if (!NotOnLinux(name)) return false;
+    *slot = nullptr;
+    return true;
+  }
   *slot = reinterpret_cast<F>(proc);
   return true;
 }
@@ -35,6 +52,15 @@ LPCSTR GetCanlibFileName() { return CanlibFileName().c_str(); }
 void SetCanlibFileName(LPCSTR fileName) { CanlibFileName() = fileName != nullptr ? fileName : kCanlibFileName; }
 
 LPCSTR GetCanlibLoadError() { return LoadError().c_str(); }
+
+LPCSTR CanlibFileShown() {
+  return g_hCanlib != nullptr && g_szCanlibPath[0] != '\0' ? g_szCanlibPath : GetCanlibFileName();
+}
+
+bool CanlibProcOptional(int pos) {
+  const LPCSTR name = CanlibProcName(pos);
+  return name != nullptr && NotOnLinux(name);
+}
 
 int LoadCanlib() {
   const char* file = GetCanlibFileName();
