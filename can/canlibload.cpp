@@ -10,14 +10,16 @@ CanlibProcs g_CanlibProcs;
 
 namespace {
 
+// Never destroyed: the CAN layer closes during the static destruction at the
+// program's end, and names the file then.
 std::string& CanlibFileName() {
-  static std::string name = kCanlibFileName;
-  return name;
+  static std::string* name = new std::string(kCanlibFileName);
+  return *name;
 }
 
 std::string& LoadError() {
-  static std::string text;
-  return text;
+  static std::string* text = new std::string;
+  return *text;
 }
 
 bool NotOnLinux(LPCSTR name) {
