@@ -54,7 +54,7 @@ constexpr unsigned int canIOCTL_CLEAR_ERROR_COUNTERS = 5;
 constexpr unsigned int canIOCTL_FLUSH_RX_BUFFER = 10;
 constexpr unsigned int canIOCTL_FLUSH_TX_BUFFER = 11;
 
-// canSetNotify events: frames arrived (the program asks for this one only),
+// canSetNotify events: frames arrived (what the worker waits for),
 // frame sent, error frame, bus status changed.
 constexpr unsigned int canNOTIFY_RX = 1;
 constexpr unsigned int canNOTIFY_TX = 2;
