@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "can/canlibload.h"
 #include "platform/ini.h"
 #include "settings/user.h"
 
@@ -25,9 +26,18 @@ ProgramSettings LoadProgramSettings(const std::string& path) {
   char buf[64];
   GetPrivateProfileStringA("Admin", "DefaultPassword", "", buf, sizeof buf, path.c_str());
   settings.defaultAdminPassword = buf;
+  char library[MAX_PATH];
+  GetPrivateProfileStringA("CAN", "Library", "", library, sizeof library, path.c_str());
+  settings.canLibrary = library;
   return settings;
+}
+
+std::string CanLibraryFile(const std::string& value) {
+  if (value.empty() || value.front() == '/' || value.find('/') == std::string::npos) return value;
+  return ProgramFilePath(value);
 }
 
 void ApplyProgramSettings(const ProgramSettings& settings) {
   g_UserList.SetDefaultPassword(settings.defaultAdminPassword.c_str());
+  SetCanlibFileName(settings.canLibrary.empty() ? nullptr : CanLibraryFile(settings.canLibrary).c_str());
 }

@@ -30,6 +30,7 @@ constexpr double kRequiredFramesPerSecond = 80000.0;
 class Rig {
  public:
   Rig() {
+    SetCanlibFileName(KELVIX_SIM_CANLIB);
     if (can_.CanOpen() != 0 || can_.StartChannel(nullptr, "", "1MBaud", 1) != 0 || can_.StartThread() != 0) return;
     // The call journal is for tests; it would cost more than the path itself.
     using SetJournal = void (*)(std::int32_t);

@@ -139,6 +139,7 @@ class Rig {
     std::ofstream(config, std::ios::binary) << text;
 
     std::string msg;
+    SetCanlibFileName(KELVIX_SIM_CANLIB);
     if (meas_.Init(msg, config.c_str()) != 1 || !sim_.Bind()) return;
     sim_.setJournal(0);
     sim_.useManualClock(1);

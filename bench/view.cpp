@@ -97,6 +97,7 @@ class Program {
       return platform::DefaultMessageBoxAnswer(type);
     });
     platform::UseManualClock(132907000000000000LL);
+    SetCanlibFileName(KELVIX_SIM_CANLIB);
     canSimReset();
     canSimModuleUseManualClock(1);
   }

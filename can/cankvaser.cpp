@@ -182,7 +182,7 @@ int CCanKvaser::CanOpen() {
   CopyText(m_szDriverName, sizeof m_szDriverName, "canlib32");
   m_nDllVersion = version;
 
-  std::int32_t count = 0;
+  int count = 0;
   const int status = g_CanlibProcs.canGetNumberOfChannels(&count);
   if (status < 0) {
     nNumberOfChannels = 0;
@@ -256,13 +256,13 @@ int CCanKvaser::CanClose() {
   if (hung != 0) AddError(CanFormat("Kvaser Treiber CanClose - Fehler StopThread Nr: %d", hung));
   AddInfo("Kvaser Treiber CanClose - Exit Channels");
   ExitChannels();
+  const std::string file = CanlibFileShown();
   const int freed = UnloadCanlib();
   if (freed != 0) {
-    AddInfo(CanFormat("Kvaser Treiber CanClose - Dll <%s> entladen - OK", GetCanlibFileName()));
+    AddInfo(CanFormat("Kvaser Treiber CanClose - Dll <%s> entladen - OK", file.c_str()));
     return 0;
   }
-  Fail(CanFormat("Kvaser Treiber CanClose - Dll <%s> nicht entladen - Fehler FreeLibrary Nr: %d", GetCanlibFileName(),
-                 freed));
+  Fail(CanFormat("Kvaser Treiber CanClose - Dll <%s> nicht entladen - Fehler FreeLibrary Nr: %d", file.c_str(), freed));
   return -2;
 }
 
@@ -372,7 +372,7 @@ int CCanKvaser::StopChannel(LPCSTR name) {
   return result;
 }
 
-int CCanKvaser::WriteByName(LPCSTR name, std::int32_t id, const void* data, BYTE dlc, BYTE flags) {
+int CCanKvaser::WriteByName(LPCSTR name, long id, const void* data, BYTE dlc, BYTE flags) {
   const int number = FindChannelByName(name);
   if (number == 0) return -1;
   CanChannelInfo& rec = m_ChanInfo[number - 1];

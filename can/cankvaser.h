@@ -54,7 +54,7 @@ struct CanChannelInfo {
   CCanKvaserChannel* ptCanKvaserChannel;
   HANDLE m_pThread;     // the worker; signalled when it has ended
   HANDLE m_hStopEvent;  // auto-reset
-  HANDLE m_hCanEvent;   // the library's receive event (its descriptor stays the library's)
+  HANDLE m_hCanEvent;   // auto-reset; raised by the library's receive notification (can/canrxnotify.h)
   HANDLE m_hTxEvent;    // auto-reset
 };
 
@@ -70,7 +70,7 @@ class CCanKvaserChannel {
   // 0; -1 when leaving the bus or closing failed.
   int CanStop();
   // The library's status; -1 when not open, not on the bus or without handle.
-  int Write(std::int32_t id, const void* data, BYTE dlc, BYTE flags, DWORD timeoutMs);
+  int Write(long id, const void* data, BYTE dlc, BYTE flags, DWORD timeoutMs);
   void UpdateStatusText();
   int GetHandle() const { return hnd; }
   // 0; -1 for a rate not in the bit-rate table (m_nBusParam unchanged).
@@ -134,7 +134,7 @@ class CCanKvaser {
   int GetNumberOfChannels() const { return nNumberOfChannels; }
   int SetChannelEnabled(int number, BYTE flag);
   int Reinit();
-  int WriteByName(LPCSTR name, std::int32_t id, const void* data, BYTE dlc, BYTE flags);
+  int WriteByName(LPCSTR name, long id, const void* data, BYTE dlc, BYTE flags);
   CCanKvaserChannel* GetChannelByName(LPCSTR name);
 
   // Texts for library codes.

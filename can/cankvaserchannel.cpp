@@ -6,6 +6,7 @@
 
 #include "can/cankvaser.h"
 #include "can/canlibload.h"
+#include "can/canrxnotify.h"
 
 std::mutex g_csCanTx;
 std::atomic<int> g_bCanTxLockInit{0};
@@ -22,6 +23,10 @@ void Trace(const char* text) {
   static const bool on = std::getenv("KELVIX_CAN_TRACE") != nullptr;
   if (on) std::fprintf(stderr, "%s\n", text);
 }
+
+// The library calls back where the other platform posted a message to the
+// window; the worker reads the frames all the same.
+void NotifyWindow(canNotifyData*) {}
 
 LPCSTR RecordName(const CCanKvaser* parent, int index) {
   if (parent == nullptr || index < 0 || index >= kMaxCanChannels) return "";
@@ -93,7 +98,7 @@ int CCanKvaserChannel::CanStart(HWND window, int index, int bitrate) {
   }
 
   g_CanlibProcs.canSetBusOutputControl(hnd, canDRIVER_NORMAL);
-  std::uint32_t mode = static_cast<std::uint32_t>(m_nDriverType);
+  unsigned int mode = static_cast<unsigned int>(m_nDriverType);
   g_CanlibProcs.canGetBusOutputControl(hnd, &mode);
   m_nDriverType = static_cast<int>(mode);
 
@@ -107,7 +112,8 @@ int CCanKvaserChannel::CanStart(HWND window, int index, int bitrate) {
   }
 
   if (window != nullptr) {
-    status = g_CanlibProcs.canSetNotify(hnd, window, 15);
+    status = g_CanlibProcs.canSetNotify(hnd, NotifyWindow, canNOTIFY_RX | canNOTIFY_TX | canNOTIFY_ERROR | canNOTIFY_STATUS,
+                                        window);
     if (status < 0) {
       parent->AddError(CanFormat("Kvaser Treiber Channel - %s - CanStart - Fehler canSetNotify : %d", name, status));
       return -7;
@@ -153,10 +159,12 @@ int CCanKvaserChannel::CanStop() {
   return 0;
 }
 
-int CCanKvaserChannel::Write(std::int32_t id, const void* data, BYTE dlc, BYTE flags, DWORD timeoutMs) {
+int CCanKvaserChannel::Write(long id, const void* data, BYTE dlc, BYTE flags, DWORD timeoutMs) {
   if (hnd < 0 || !m_bOpen || !m_bBusOn) return -1;
-  if (timeoutMs > 0) return g_CanlibProcs.canWriteWait(hnd, id, data, dlc, flags, timeoutMs);
-  return g_CanlibProcs.canWrite(hnd, id, data, dlc, flags);
+  // The library only reads the frame's bytes.
+  void* msg = const_cast<void*>(data);
+  if (timeoutMs > 0) return g_CanlibProcs.canWriteWait(hnd, id, msg, dlc, flags, timeoutMs);
+  return g_CanlibProcs.canWrite(hnd, id, msg, dlc, flags);
 }
 
 void CCanKvaserChannel::UpdateStatusText() {
@@ -220,10 +228,10 @@ namespace {
 // Moves every frame that the library holds into the receive FIFO; false after a read error.
 bool ReadAll(CanChannelInfo& rec, CCanKvaserChannel& ch, CCanKvaser& parent, int handle) {
   for (;;) {
-    std::int32_t id = 0;
-    std::uint32_t dlc = 0;
-    std::uint32_t flags = 0;
-    std::uint32_t time = 0;
+    long id = 0;
+    unsigned int dlc = 0;
+    unsigned int flags = 0;
+    unsigned long time = 0;
     CanMsg msg{};
     const int status = g_CanlibProcs.canRead(handle, &id, msg.data, &dlc, &flags, &time);
     if (status == canERR_NOMSG) return true;
@@ -233,10 +241,11 @@ bool ReadAll(CanChannelInfo& rec, CCanKvaserChannel& ch, CCanKvaser& parent, int
       ch.m_nThreadError = status;
       return false;
     }
-    msg.id = id;
+    // A CAN identifier has 29 bits; the record keeps the time stamp's low 32.
+    msg.id = static_cast<std::int32_t>(id);
     msg.dlc = dlc;
     msg.flags = flags;
-    msg.time = time;
+    msg.time = static_cast<DWORD>(time);
     if (g_bCanRxLockInit.load(std::memory_order_acquire) == 1) {
       int pushed;
       {
@@ -252,7 +261,7 @@ bool ReadAll(CanChannelInfo& rec, CCanKvaserChannel& ch, CCanKvaser& parent, int
 }
 
 void ReadStatus(CanChannelInfo& rec, CCanKvaser& parent, int handle) {
-  std::uint32_t flags = 0;
+  unsigned long flags = 0;
   const int status = g_CanlibProcs.canReadStatus(handle, &flags);
   if (status != 0) {
     parent.AddError(CanFormat("Error in Thread - canReadStatus - stat= %d - ", status) +
@@ -274,6 +283,35 @@ void DrainTx(CanChannelInfo& rec, CCanKvaserChannel& ch, CCanKvaser& parent) {
   }
 }
 
+// The worker's loop: it waits for the first of its stop event, its receive
+// event (raised on the library's notification that frames arrived) and its
+// transmit event, in this order, at most kWorkerWaitMs. Without a receive
+// event it reads on every time-out.
+void RunWorker(CanChannelInfo& rec, CCanKvaserChannel& ch, CCanKvaser& parent, int handle) {
+  HANDLE events[3];
+  DWORD count = 0;
+  events[count++] = rec.m_hStopEvent;
+  const bool withRx = rec.m_hCanEvent != nullptr;
+  if (withRx) events[count++] = rec.m_hCanEvent;
+  events[count++] = rec.m_hTxEvent;
+  for (;;) {
+    const DWORD r = WaitForMultipleObjects(count, events, FALSE, kWorkerWaitMs);
+    if (r == WAIT_OBJECT_0) return;
+    if (r == WAIT_OBJECT_0 + count - 1) {
+      DrainTx(rec, ch, parent);
+    } else if (r == WAIT_TIMEOUT || (withRx && r == WAIT_OBJECT_0 + 1)) {
+      const bool ok = ReadAll(rec, ch, parent, handle);
+      ReadStatus(rec, parent, handle);
+      if (!ok) return;
+    } else {
+      parent.AddError("Error in Thread - WaitForMultipleObjects failed - thread stopped");
+      ++rec.m_nErrCount;
+      ch.m_nThreadError = CCanKvaserChannel::kThreadWaitFailed;
+      return;
+    }
+  }
+}
+
 UINT KvaserCanThread(void* pParam) {
   auto* rec = static_cast<CanChannelInfo*>(pParam);
   Trace("Kvaser CAN Thread gestartet");
@@ -288,50 +326,11 @@ UINT KvaserCanThread(void* pParam) {
     rec->m_nRxDropCount = 0;
     ch->m_nThreadError = 0;
     rec->m_bThreadRunning = 1;
-    const int handle = ch->GetHandle();
     const std::string onBus = CanFormat("Kvaser Treiber Thread - %s - ON Bus", rec->m_szName);
     parent.AddInfo(onBus);
     Trace(onBus.c_str());
 
-    // Waited on in this order: stop, the library's receive event, transmit.
-    HANDLE events[3];
-    DWORD count = 0;
-    int rxIndex = -1;
-    const auto build = [&](bool withRx) {
-      count = 0;
-      events[count++] = rec->m_hStopEvent;
-      rxIndex = -1;
-      if (withRx && rec->m_hCanEvent != nullptr) {
-        rxIndex = static_cast<int>(count);
-        events[count++] = rec->m_hCanEvent;
-      }
-      events[count++] = rec->m_hTxEvent;
-    };
-    build(true);
-
-    bool stop = false;
-    while (!stop) {
-      const DWORD r = WaitForMultipleObjects(count, events, FALSE, kWorkerWaitMs);
-      if (r == WAIT_OBJECT_0) {
-        stop = true;
-      } else if (r == WAIT_OBJECT_0 + count - 1) {
-        DrainTx(*rec, *ch, parent);
-      } else if (r == WAIT_TIMEOUT || (rxIndex >= 0 && r == WAIT_OBJECT_0 + static_cast<DWORD>(rxIndex))) {
-        if (!ReadAll(*rec, *ch, parent, handle)) stop = true;
-        ReadStatus(*rec, parent, handle);
-      } else if (rxIndex >= 0) {
-        // The library's event cannot be waited on: go on with our own events
-        // and read on every time-out.
-        parent.AddError("Error in Thread - WaitForMultipleObjects failed - receive event dropped");
-        ++rec->m_nErrCount;
-        build(false);
-      } else {
-        parent.AddError("Error in Thread - WaitForMultipleObjects failed - thread stopped");
-        ++rec->m_nErrCount;
-        ch->m_nThreadError = CCanKvaserChannel::kThreadWaitFailed;
-        stop = true;
-      }
-    }
+    RunWorker(*rec, *ch, parent, ch->GetHandle());
 
     const std::string offBus = CanFormat("Kvaser Treiber Thread - %s - OFF Bus", rec->m_szName);
     parent.AddInfo(offBus);
@@ -347,8 +346,12 @@ UINT KvaserCanThread(void* pParam) {
 // ------------------------------------------------------------------ start and stop of the workers
 
 void CCanKvaser::ReleaseEvents(CanChannelInfo& rec) {
-  for (HANDLE* h : {&rec.m_hStopEvent, &rec.m_hCanEvent, &rec.m_hTxEvent}) {
-    if (*h != nullptr) CloseHandle(*h);  // the receive event's descriptor stays the library's
+  if (rec.m_hCanEvent != nullptr && rec.ptCanKvaserChannel != nullptr && g_CanlibProcs.canSetNotify != nullptr)
+    g_CanlibProcs.canSetNotify(rec.ptCanKvaserChannel->GetHandle(), canrx::OnNotify, 0, nullptr);
+  canrx::CloseReceiveEvent(rec.m_hCanEvent);
+  rec.m_hCanEvent = nullptr;
+  for (HANDLE* h : {&rec.m_hStopEvent, &rec.m_hTxEvent}) {
+    if (*h != nullptr) CloseHandle(*h);
     *h = nullptr;
   }
 }
@@ -373,16 +376,21 @@ int CCanKvaser::StartThread() {
     }
     ResetEvent(rec.m_hTxEvent);
 
+    // The library tells of arriving frames by calling back; the call raises
+    // the worker's receive event.
     if (rec.ptCanKvaserChannel != nullptr) {
-      std::int32_t fd = -1;
+      rec.m_hCanEvent = canrx::CreateReceiveEvent();
+      if (rec.m_hCanEvent == nullptr) {
+        ReleaseEvents(rec);
+        Fail(CanFormat("Kvaser Treiber - StartThread - %s - Fehler CreateEvent", rec.m_szName));
+        return -2;
+      }
       const int status =
-          g_CanlibProcs.canIoCtl(rec.ptCanKvaserChannel->GetHandle(), canIOCTL_GET_EVENTHANDLE, &fd, sizeof fd);
+          g_CanlibProcs.canSetNotify(rec.ptCanKvaserChannel->GetHandle(), canrx::OnNotify, canNOTIFY_RX, nullptr);
       if (status < 0) {
-        AddError(CanFormat("Kvaser Treiber - StartThread - %s - Fehler canIoCtl: %d", rec.m_szName, status));
-      } else {
-        rec.m_hCanEvent = platform::AttachEventFd(fd, false);
-        if (rec.m_hCanEvent == nullptr)
-          AddError(CanFormat("Kvaser Treiber - StartThread - %s - Fehler Event ung\xFCltig: %d", rec.m_szName, fd));
+        AddError(CanFormat("Kvaser Treiber - StartThread - %s - Fehler canSetNotify: %d", rec.m_szName, status));
+        canrx::CloseReceiveEvent(rec.m_hCanEvent);
+        rec.m_hCanEvent = nullptr;
       }
     } else {
       AddError(CanFormat("Kvaser Treiber - StartThread - %s - Fehler ptCanKvaserChannel Null", rec.m_szName));

@@ -10,20 +10,39 @@ CanlibProcs g_CanlibProcs;
 
 namespace {
 
+// Never destroyed: the CAN layer closes during the static destruction at the
+// program's end, and names the file then.
 std::string& CanlibFileName() {
-  static std::string name = kCanlibFileName;
-  return name;
+  static std::string* name = new std::string(kCanlibFileName);
+  return *name;
 }
 
 std::string& LoadError() {
-  static std::string text;
-  return text;
+  static std::string* text = new std::string;
+  return *text;
 }
 
+bool NotOnLinux(LPCSTR name) {
+  static const char* const kNames[] = {
+#define KX_CANLIB_OPTIONAL_NAME(name) #name,
+      KX_CANLIB_NOT_ON_LINUX(KX_CANLIB_OPTIONAL_NAME)
+#undef KX_CANLIB_OPTIONAL_NAME
+  };
+  for (const char* n : kNames) {
+    if (std::strcmp(n, name) == 0) return true;
+  }
+  return false;
+}
+
+// A name the Linux library lacks leaves its slot empty and counts as bound.
 template <typename F>
 bool Bind(LPCSTR name, F* slot) {
   const FARPROC proc = GetProcAddress(g_hCanlib, name);
-  if (proc == nullptr) return false;
+  if (proc == nullptr) {
+    if (!NotOnLinux(name)) return false;
+    *slot = nullptr;
+    return true;
+  }
   *slot = reinterpret_cast<F>(proc);
   return true;
 }
@@ -35,6 +54,15 @@ LPCSTR GetCanlibFileName() { return CanlibFileName().c_str(); }
 void SetCanlibFileName(LPCSTR fileName) { CanlibFileName() = fileName != nullptr ? fileName : kCanlibFileName; }
 
 LPCSTR GetCanlibLoadError() { return LoadError().c_str(); }
+
+LPCSTR CanlibFileShown() {
+  return g_hCanlib != nullptr && g_szCanlibPath[0] != '\0' ? g_szCanlibPath : GetCanlibFileName();
+}
+
+bool CanlibProcOptional(int pos) {
+  const LPCSTR name = CanlibProcName(pos);
+  return name != nullptr && NotOnLinux(name);
+}
 
 int LoadCanlib() {
   const char* file = GetCanlibFileName();

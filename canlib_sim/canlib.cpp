@@ -213,7 +213,7 @@ class Call {
   std::int32_t m_status = canOK;
 };
 
-Frame MakeFrame(std::int32_t id, const void* msg, std::uint32_t dlc, std::uint32_t flag) {
+Frame MakeFrame(long id, const void* msg, std::uint32_t dlc, std::uint32_t flag) {
   Frame f;
   f.id = id;
   if (msg != nullptr) std::memcpy(f.data, msg, std::min<std::uint32_t>(dlc, 8));
@@ -222,8 +222,7 @@ Frame MakeFrame(std::int32_t id, const void* msg, std::uint32_t dlc, std::uint32
   return f;
 }
 
-void CopyOut(const Frame& f, std::int32_t* id, void* msg, std::uint32_t* dlc, std::uint32_t* flag,
-             std::uint32_t* time) {
+void CopyOut(const Frame& f, long* id, void* msg, unsigned int* dlc, unsigned int* flag, unsigned long* time) {
   if (id) *id = f.id;
   if (msg) std::memcpy(msg, f.data, std::min<std::uint32_t>(f.dlc, 8));
   if (dlc) *dlc = f.dlc;
@@ -231,23 +230,28 @@ void CopyOut(const Frame& f, std::int32_t* id, void* msg, std::uint32_t* dlc, st
   if (time) *time = f.time;
 }
 
-std::int32_t WriteFrame(std::int32_t hnd, std::int32_t id, const void* msg, std::uint32_t dlc, std::uint32_t flag) {
+// Time-outs beyond the bus's 32-bit milliseconds wait that long.
+std::uint32_t WaitMs(unsigned long timeout) {
+  return timeout > 0xFFFFFFFFul ? 0xFFFFFFFFu : static_cast<std::uint32_t>(timeout);
+}
+
+int WriteFrame(int hnd, long id, const void* msg, unsigned int dlc, unsigned int flag) {
   if (msg == nullptr && dlc > 0) return canERR_PARAM;
   return Bus::Instance().Write(hnd, MakeFrame(id, msg, dlc, flag));
 }
 
-std::int32_t ReadFrame(std::int32_t hnd, std::int32_t wantId, bool skip, std::uint32_t timeoutMs, std::int32_t* id,
-                       void* msg, std::uint32_t* dlc, std::uint32_t* flag, std::uint32_t* time) {
+int ReadFrame(int hnd, long wantId, bool skip, unsigned long timeout, long* id, void* msg, unsigned int* dlc,
+              unsigned int* flag, unsigned long* time) {
   Frame f;
-  const std::int32_t st = Bus::Instance().Read(hnd, &f, wantId, skip, timeoutMs);
+  const int st = Bus::Instance().Read(hnd, &f, wantId, skip, WaitMs(timeout));
   if (st == canOK) CopyOut(f, id, msg, dlc, flag, time);
   return st;
 }
 
 struct BaudEntry {
-  std::int32_t code;
-  std::int32_t freq;
-  std::uint32_t tseg1, tseg2, sjw, noSamp;
+  long code;
+  long freq;
+  unsigned int tseg1, tseg2, sjw, noSamp;
 };
 constexpr BaudEntry kBauds[] = {
     {canBITRATE_1M, 1000000, 4, 3, 1, 1},  {canBITRATE_500K, 500000, 4, 3, 1, 1},
@@ -261,48 +265,47 @@ constexpr BaudEntry kBauds[] = {
 
 // ---------------------------------------------------------------- entry points
 
-CANLIB_API std::int32_t canInitializeLibrary(void) {
+CANLIB_API void canInitializeLibrary(void) {
   Call c("canInitializeLibrary", "%s", "");
-  return c.Injected() ? c.Done() : c.Done(canOK);
+  c.Done(canOK);
 }
 
-CANLIB_API std::int32_t canClose(std::int32_t hnd) {
+CANLIB_API int canClose(int hnd) {
   Call c("canClose", "%d", hnd);
   return c.Injected() ? c.Done() : c.Done(Bus::Instance().Close(hnd));
 }
 
-CANLIB_API std::int32_t canGetVersion(void) {
+CANLIB_API unsigned short canGetVersion(void) {
   Call c("canGetVersion", "%s", "");
-  return c.Injected() ? c.Done() : c.Done(0x0501);
+  return static_cast<unsigned short>(c.Injected() ? c.Done() : c.Done(0x0501));
 }
 
-CANLIB_API std::int32_t canBusOn(std::int32_t hnd) {
+CANLIB_API int canBusOn(int hnd) {
   Call c("canBusOn", "%d", hnd);
   return c.Injected() ? c.Done() : c.Done(Bus::Instance().BusOn(hnd));
 }
 
-CANLIB_API std::int32_t canBusOff(std::int32_t hnd) {
+CANLIB_API int canBusOff(int hnd) {
   Call c("canBusOff", "%d", hnd);
   return c.Injected() ? c.Done() : c.Done(Bus::Instance().BusOff(hnd));
 }
 
-CANLIB_API std::int32_t canSetBusParams(std::int32_t hnd, std::int32_t freq, std::uint32_t tseg1, std::uint32_t tseg2,
-                                        std::uint32_t sjw, std::uint32_t noSamp, std::uint32_t syncMode) {
-  Call c("canSetBusParams", "%d,%d,%u,%u,%u,%u,%u", hnd, freq, tseg1, tseg2, sjw, noSamp, syncMode);
+CANLIB_API int canSetBusParams(int hnd, long freq, unsigned int tseg1, unsigned int tseg2, unsigned int sjw,
+                               unsigned int noSamp, unsigned int syncmode) {
+  Call c("canSetBusParams", "%d,%ld,%u,%u,%u,%u,%u", hnd, freq, tseg1, tseg2, sjw, noSamp, syncmode);
   if (c.Injected()) return c.Done();
-  const std::uint32_t params[5] = {tseg1, tseg2, sjw, noSamp, syncMode};
+  const std::uint32_t params[5] = {tseg1, tseg2, sjw, noSamp, syncmode};
   return c.Done(Bus::Instance().SetBusParams(hnd, freq, params));
 }
 
-CANLIB_API std::int32_t canGetBusParams(std::int32_t hnd, std::int32_t* freq, std::uint32_t* tseg1,
-                                        std::uint32_t* tseg2, std::uint32_t* sjw, std::uint32_t* noSamp,
-                                        std::uint32_t* syncMode) {
+CANLIB_API int canGetBusParams(int hnd, long* freq, unsigned int* tseg1, unsigned int* tseg2, unsigned int* sjw,
+                               unsigned int* noSamp, unsigned int* syncmode) {
   Call c("canGetBusParams", "%d", hnd);
   if (c.Injected()) return c.Done();
   std::uint32_t params[5];
-  const std::int32_t st = Bus::Instance().GetBusParams(hnd, freq, params);
+  const int st = Bus::Instance().GetBusParams(hnd, freq, params);
   if (st == canOK) {
-    std::uint32_t* outs[5] = {tseg1, tseg2, sjw, noSamp, syncMode};
+    unsigned int* outs[5] = {tseg1, tseg2, sjw, noSamp, syncmode};
     for (int i = 0; i < 5; ++i) {
       if (outs[i]) *outs[i] = params[i];
     }
@@ -310,31 +313,30 @@ CANLIB_API std::int32_t canGetBusParams(std::int32_t hnd, std::int32_t* freq, st
   return c.Done(st);
 }
 
-CANLIB_API std::int32_t canSetBusOutputControl(std::int32_t hnd, std::uint32_t driverType) {
-  Call c("canSetBusOutputControl", "%d,%u", hnd, driverType);
-  return c.Injected() ? c.Done() : c.Done(Bus::Instance().SetDriver(hnd, driverType));
+CANLIB_API int canSetBusOutputControl(int hnd, unsigned int drivertype) {
+  Call c("canSetBusOutputControl", "%d,%u", hnd, drivertype);
+  return c.Injected() ? c.Done() : c.Done(Bus::Instance().SetDriver(hnd, drivertype));
 }
 
-CANLIB_API std::int32_t canGetBusOutputControl(std::int32_t hnd, std::uint32_t* driverType) {
+CANLIB_API int canGetBusOutputControl(int hnd, unsigned int* drivertype) {
   Call c("canGetBusOutputControl", "%d", hnd);
-  return c.Injected() ? c.Done() : c.Done(Bus::Instance().GetDriver(hnd, driverType));
+  return c.Injected() ? c.Done() : c.Done(Bus::Instance().GetDriver(hnd, drivertype));
 }
 
-CANLIB_API std::int32_t canAccept(std::int32_t hnd, std::int32_t envelope, std::uint32_t flag) {
-  Call c("canAccept", "%d,%d,%u", hnd, envelope, flag);
+CANLIB_API int canAccept(int hnd, long envelope, unsigned int flag) {
+  Call c("canAccept", "%d,%ld,%u", hnd, envelope, flag);
   return c.Injected() ? c.Done() : c.Done(Bus::Instance().CheckHandle(hnd));
 }
 
-CANLIB_API std::int32_t canReadStatus(std::int32_t hnd, std::uint32_t* flags) {
+CANLIB_API int canReadStatus(int hnd, unsigned long* flags) {
   Call c("canReadStatus", "%d", hnd);
   return c.Injected() ? c.Done() : c.Done(Bus::Instance().Status(hnd, flags));
 }
 
-CANLIB_API std::int32_t canReadErrorCounters(std::int32_t hnd, std::uint32_t* txErr, std::uint32_t* rxErr,
-                                             std::uint32_t* ovErr) {
+CANLIB_API int canReadErrorCounters(int hnd, unsigned int* txErr, unsigned int* rxErr, unsigned int* ovErr) {
   Call c("canReadErrorCounters", "%d", hnd);
   if (c.Injected()) return c.Done();
-  const std::int32_t st = Bus::Instance().CheckHandle(hnd);
+  const int st = Bus::Instance().CheckHandle(hnd);
   if (st == canOK) {
     if (txErr) *txErr = 0;
     if (rxErr) *rxErr = 0;
@@ -343,69 +345,66 @@ CANLIB_API std::int32_t canReadErrorCounters(std::int32_t hnd, std::uint32_t* tx
   return c.Done(st);
 }
 
-CANLIB_API std::int32_t canWrite(std::int32_t hnd, std::int32_t id, const void* msg, std::uint32_t dlc,
-                                 std::uint32_t flag) {
-  Call c("canWrite", "%d,%d,%u,%u", hnd, id, dlc, flag);
+CANLIB_API int canWrite(int hnd, long id, void* msg, unsigned int dlc, unsigned int flag) {
+  Call c("canWrite", "%d,%ld,%u,%u", hnd, id, dlc, flag);
   return c.Injected() ? c.Done() : c.Done(WriteFrame(hnd, id, msg, dlc, flag));
 }
 
-CANLIB_API std::int32_t canWriteSync(std::int32_t hnd, std::uint32_t timeoutMs) {
-  Call c("canWriteSync", "%d,%u", hnd, timeoutMs);
+CANLIB_API int canWriteSync(int hnd, unsigned long timeout) {
+  Call c("canWriteSync", "%d,%lu", hnd, timeout);
   // Frames leave at once: nothing is ever pending.
   return c.Injected() ? c.Done() : c.Done(Bus::Instance().CheckHandle(hnd));
 }
 
-CANLIB_API std::int32_t canWriteWait(std::int32_t hnd, std::int32_t id, const void* msg, std::uint32_t dlc,
-                                     std::uint32_t flag, std::uint32_t timeoutMs) {
-  Call c("canWriteWait", "%d,%d,%u,%u,%u", hnd, id, dlc, flag, timeoutMs);
+CANLIB_API int canWriteWait(int hnd, long id, void* msg, unsigned int dlc, unsigned int flag, unsigned long timeout) {
+  Call c("canWriteWait", "%d,%ld,%u,%u,%lu", hnd, id, dlc, flag, timeout);
   return c.Injected() ? c.Done() : c.Done(WriteFrame(hnd, id, msg, dlc, flag));
 }
 
-CANLIB_API std::int32_t canRead(std::int32_t hnd, std::int32_t* id, void* msg, std::uint32_t* dlc,
-                                std::uint32_t* flag, std::uint32_t* time) {
+CANLIB_API int canRead(int hnd, long* id, void* msg, unsigned int* dlc, unsigned int* flag, unsigned long* time) {
   Call c("canRead", "%d", hnd);
   return c.Injected() ? c.Done() : c.Done(ReadFrame(hnd, -1, false, 0, id, msg, dlc, flag, time));
 }
 
-CANLIB_API std::int32_t canReadWait(std::int32_t hnd, std::int32_t* id, void* msg, std::uint32_t* dlc,
-                                    std::uint32_t* flag, std::uint32_t* time, std::uint32_t timeoutMs) {
-  Call c("canReadWait", "%d,%u", hnd, timeoutMs);
-  return c.Injected() ? c.Done() : c.Done(ReadFrame(hnd, -1, false, timeoutMs, id, msg, dlc, flag, time));
+CANLIB_API int canReadWait(int hnd, long* id, void* msg, unsigned int* dlc, unsigned int* flag, unsigned long* time,
+                           unsigned long timeout) {
+  Call c("canReadWait", "%d,%lu", hnd, timeout);
+  return c.Injected() ? c.Done() : c.Done(ReadFrame(hnd, -1, false, timeout, id, msg, dlc, flag, time));
 }
 
-CANLIB_API std::int32_t canReadSpecific(std::int32_t hnd, std::int32_t id, void* msg, std::uint32_t* dlc,
-                                        std::uint32_t* flag, std::uint32_t* time) {
-  Call c("canReadSpecific", "%d,%d", hnd, id);
+CANLIB_API int canReadSpecific(int hnd, long id, void* msg, unsigned int* dlc, unsigned int* flag,
+                               unsigned long* time) {
+  Call c("canReadSpecific", "%d,%ld", hnd, id);
   if (c.Injected()) return c.Done();
   return c.Done(id < 0 ? canERR_PARAM : ReadFrame(hnd, id, false, 0, nullptr, msg, dlc, flag, time));
 }
 
-CANLIB_API std::int32_t canReadSync(std::int32_t hnd, std::uint32_t timeoutMs) {
-  Call c("canReadSync", "%d,%u", hnd, timeoutMs);
-  return c.Injected() ? c.Done() : c.Done(Bus::Instance().WaitRx(hnd, -1, timeoutMs));
+CANLIB_API int canReadSync(int hnd, unsigned long timeout) {
+  Call c("canReadSync", "%d,%lu", hnd, timeout);
+  return c.Injected() ? c.Done() : c.Done(Bus::Instance().WaitRx(hnd, -1, WaitMs(timeout)));
 }
 
-CANLIB_API std::int32_t canReadSyncSpecific(std::int32_t hnd, std::int32_t id, std::uint32_t timeoutMs) {
-  Call c("canReadSyncSpecific", "%d,%d,%u", hnd, id, timeoutMs);
+CANLIB_API int canReadSyncSpecific(int hnd, long id, unsigned long timeout) {
+  Call c("canReadSyncSpecific", "%d,%ld,%lu", hnd, id, timeout);
   if (c.Injected()) return c.Done();
-  return c.Done(id < 0 ? canERR_PARAM : Bus::Instance().WaitRx(hnd, id, timeoutMs));
+  return c.Done(id < 0 ? canERR_PARAM : Bus::Instance().WaitRx(hnd, id, WaitMs(timeout)));
 }
 
-CANLIB_API std::int32_t canReadSpecificSkip(std::int32_t hnd, std::int32_t id, void* msg, std::uint32_t* dlc,
-                                            std::uint32_t* flag, std::uint32_t* time) {
-  Call c("canReadSpecificSkip", "%d,%d", hnd, id);
+CANLIB_API int canReadSpecificSkip(int hnd, long id, void* msg, unsigned int* dlc, unsigned int* flag,
+                                   unsigned long* time) {
+  Call c("canReadSpecificSkip", "%d,%ld", hnd, id);
   if (c.Injected()) return c.Done();
   return c.Done(id < 0 ? canERR_PARAM : ReadFrame(hnd, id, true, 0, nullptr, msg, dlc, flag, time));
 }
 
-CANLIB_API std::int32_t canSetNotify(std::int32_t hnd, void* /*window*/, std::uint32_t flags) {
-  Call c("canSetNotify", "%d,%u", hnd, flags);
-  return c.Injected() ? c.Done() : c.Done(Bus::Instance().CheckHandle(hnd));
+CANLIB_API int canSetNotify(int hnd, void (*callback)(canNotifyData*), unsigned int notifyFlags, void* tag) {
+  Call c("canSetNotify", "%d,%u", hnd, notifyFlags);
+  return c.Injected() ? c.Done() : c.Done(Bus::Instance().SetNotify(hnd, callback, notifyFlags, tag));
 }
 
-CANLIB_API std::int32_t canTranslateBaud(std::int32_t* freq, std::uint32_t* tseg1, std::uint32_t* tseg2,
-                                         std::uint32_t* sjw, std::uint32_t* noSamp, std::uint32_t* syncMode) {
-  Call c("canTranslateBaud", "%d", freq ? *freq : 0);
+CANLIB_API int canTranslateBaud(long* freq, unsigned int* tseg1, unsigned int* tseg2, unsigned int* sjw,
+                                unsigned int* nosamp, unsigned int* syncMode) {
+  Call c("canTranslateBaud", "%ld", freq ? *freq : 0L);
   if (c.Injected()) return c.Done();
   if (freq == nullptr) return c.Done(canERR_PARAM);
   for (const BaudEntry& b : kBauds) {
@@ -414,17 +413,17 @@ CANLIB_API std::int32_t canTranslateBaud(std::int32_t* freq, std::uint32_t* tseg
     if (tseg1) *tseg1 = b.tseg1;
     if (tseg2) *tseg2 = b.tseg2;
     if (sjw) *sjw = b.sjw;
-    if (noSamp) *noSamp = b.noSamp;
+    if (nosamp) *nosamp = b.noSamp;
     if (syncMode) *syncMode = 0;
     return c.Done(canOK);
   }
   return c.Done(canERR_PARAM);
 }
 
-CANLIB_API std::int32_t canGetErrorText(std::int32_t err, char* buf, std::uint32_t bufSize) {
-  Call c("canGetErrorText", "%d,%u", err, bufSize);
+CANLIB_API int canGetErrorText(int err, char* buf, unsigned int bufsiz) {
+  Call c("canGetErrorText", "%d,%u", err, bufsiz);
   if (c.Injected()) return c.Done();
-  if (buf == nullptr || bufSize == 0) return c.Done(canERR_PARAM);
+  if (buf == nullptr || bufsiz == 0) return c.Done(canERR_PARAM);
   const char* text = "Unknown error";
   switch (err) {
     case canOK: text = "No error"; break;
@@ -437,29 +436,29 @@ CANLIB_API std::int32_t canGetErrorText(std::int32_t err, char* buf, std::uint32
     case canERR_HARDWARE: text = "Channel is off bus"; break;
     default: break;
   }
-  std::snprintf(buf, bufSize, "%s", text);
+  std::snprintf(buf, bufsiz, "%s", text);
   return c.Done(canOK);
 }
 
-CANLIB_API std::int32_t canIoCtl(std::int32_t hnd, std::uint32_t func, void* buf, std::uint32_t bufLen) {
-  Call c("canIoCtl", "%d,%u,%u", hnd, func, bufLen);
-  return c.Injected() ? c.Done() : c.Done(Bus::Instance().IoCtl(hnd, func, buf, bufLen));
+CANLIB_API int canIoCtl(int hnd, unsigned int func, void* buf, unsigned int buflen) {
+  Call c("canIoCtl", "%d,%u,%u", hnd, func, buflen);
+  return c.Injected() ? c.Done() : c.Done(Bus::Instance().IoCtl(hnd, func, buf, buflen));
 }
 
-CANLIB_API std::int32_t canReadTimer(std::int32_t hnd, std::uint32_t* timeMs) {
+CANLIB_API int canReadTimer(int hnd, unsigned long* time) {
   Call c("canReadTimer", "%d", hnd);
   if (c.Injected()) return c.Done();
-  const std::int32_t st = Bus::Instance().CheckHandle(hnd);
-  if (st == canOK && timeMs) *timeMs = Bus::Instance().NowMs();
+  const int st = Bus::Instance().CheckHandle(hnd);
+  if (st == canOK && time) *time = Bus::Instance().NowMs();
   return c.Done(st);
 }
 
-CANLIB_API std::int32_t canOpenChannel(std::int32_t channel, std::int32_t flags) {
+CANLIB_API int canOpenChannel(int channel, int flags) {
   Call c("canOpenChannel", "%d,%d", channel, flags);
   return c.Injected() ? c.Done() : c.Done(Bus::Instance().Open(channel, flags));
 }
 
-CANLIB_API std::int32_t canGetNumberOfChannels(std::int32_t* channelCount) {
+CANLIB_API int canGetNumberOfChannels(int* channelCount) {
   Call c("canGetNumberOfChannels", "%s", "");
   if (c.Injected()) return c.Done();
   if (channelCount == nullptr) return c.Done(canERR_PARAM);
@@ -467,16 +466,18 @@ CANLIB_API std::int32_t canGetNumberOfChannels(std::int32_t* channelCount) {
   return c.Done(canOK);
 }
 
-CANLIB_API std::int32_t canGetChannelData(std::int32_t channel, std::int32_t item, void* buffer,
-                                          std::uint32_t bufSize) {
-  Call c("canGetChannelData", "%d,%d,%u", channel, item, bufSize);
-  return c.Injected() ? c.Done() : c.Done(Bus::Instance().ChannelData(channel, item, buffer, bufSize));
+CANLIB_API int canGetChannelData(int channel, int item, void* buffer, std::size_t bufsize) {
+  Call c("canGetChannelData", "%d,%d,%zu", channel, item, bufsize);
+  return c.Injected() ? c.Done() : c.Done(Bus::Instance().ChannelData(channel, item, buffer, bufsize));
 }
 
-CANLIB_API std::int32_t canWaitForEvent(std::int32_t hnd, std::uint32_t timeoutMs) {
-  Call c("canWaitForEvent", "%d,%u", hnd, timeoutMs);
-  return c.Injected() ? c.Done() : c.Done(Bus::Instance().WaitRx(hnd, -1, timeoutMs));
+#if !KX_CANLIB_SIM_LINUX
+// The other platform's event wait; the Linux library has none.
+CANLIB_API int canWaitForEvent(int hnd, unsigned long timeout) {
+  Call c("canWaitForEvent", "%d,%lu", hnd, timeout);
+  return c.Injected() ? c.Done() : c.Done(Bus::Instance().WaitRx(hnd, -1, WaitMs(timeout)));
 }
+#endif
 
 // ---------------------------------------------------------------- test controls
 
@@ -509,7 +510,7 @@ CANLIB_API std::int32_t canSimHang(const char* entry, std::int32_t on) {
 
 CANLIB_API std::int32_t canSimHungCalls(void) { return Controls::Instance().Hung(); }
 
-CANLIB_API void canSimSetBrokenEvent(std::int32_t on) { Bus::Instance().SetBrokenEvent(on != 0); }
+CANLIB_API void canSimSetBusTimeMs(unsigned long ms) { Bus::Instance().SetNowMs(ms); }
 
 CANLIB_API std::int32_t canSimInject(std::int32_t id, const void* data, std::uint32_t dlc, std::uint32_t flags) {
   if (dlc > 8 || (data == nullptr && dlc > 0)) return canERR_PARAM;
@@ -542,7 +543,11 @@ CANLIB_API void canSimAddEchoNode(std::int32_t fromId, std::int32_t toId) {
 CANLIB_API std::int32_t canSimTakeWritten(std::int32_t* id, void* data, std::uint32_t* dlc, std::uint32_t* flags) {
   Frame f;
   const std::int32_t st = Bus::Instance().TakeWritten(&f);
-  if (st == canOK) CopyOut(f, id, data, dlc, flags, nullptr);
+  if (st != canOK) return st;
+  if (id) *id = static_cast<std::int32_t>(f.id);
+  if (data) std::memcpy(data, f.data, std::min<std::uint32_t>(f.dlc, 8));
+  if (dlc) *dlc = f.dlc;
+  if (flags) *flags = f.flags;
   return st;
 }
 

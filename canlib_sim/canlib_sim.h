@@ -2,6 +2,10 @@
 // Test controls of the stand-in CAN library. The program never binds these;
 // tests link the library and call them directly, as they may call the
 // library's entry points (can/canlib_api.h, which the library implements).
+//
+// The library is built twice: libkelvix_canlib_sim.so exports all thirty
+// entry points that the program binds, libkelvix_canlib_sim_linux.so only
+// those that the vendor's Linux library exports. Both export these controls.
 
 #include <cstdint>
 
@@ -41,9 +45,9 @@ CANLIB_API std::int32_t canSimFail(const char* entry, std::int32_t status, std::
 CANLIB_API std::int32_t canSimHang(const char* entry, std::int32_t on);
 CANLIB_API std::int32_t canSimHungCalls(void);
 
-// The receive event handed out from now on is broken: a descriptor that every
-// wait reports as failed.
-CANLIB_API void canSimSetBrokenEvent(std::int32_t on);
+// The bus clock, which stamps every frame delivered, reads ms from now on
+// (until the next reset).
+CANLIB_API void canSimSetBusTimeMs(unsigned long ms);
 
 // A frame from outside onto the bus: every channel on the bus receives it and
 // the bus's devices see it. Returns the number of channels that received it.

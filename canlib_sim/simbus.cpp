@@ -1,16 +1,24 @@
 #include "canlib_sim/simbus.h"
 
-#include <fcntl.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 
 #include "can/canlib_api.h"
+
+// What the stand-in hands a notification callback; the program does not
+// look into it.
+struct canNotifyData {
+  void* tag;
+  int eventType;
+  union {
+    struct {
+      long id;
+      unsigned long time;
+    } rx;
+  } info;
+};
 
 namespace cansim {
 
@@ -22,36 +30,24 @@ std::int64_t SteadyMs() {
       .count();
 }
 
-void Signal(int fd) {
-  const std::uint64_t one = 1;
-  while (::write(fd, &one, sizeof one) < 0 && errno == EINTR) {
-  }
-}
-
-void Drain(int fd) {
-  std::uint64_t value = 0;
-  while (::read(fd, &value, sizeof value) < 0 && errno == EINTR) {
-  }
-}
-
 // Four 16-bit words, the first the most significant, as one 64-bit value.
 std::uint64_t Version(std::uint16_t w3, std::uint16_t w2, std::uint16_t w1, std::uint16_t w0) {
   return (std::uint64_t{w3} << 48) | (std::uint64_t{w2} << 32) | (std::uint64_t{w1} << 16) | w0;
 }
 
-std::int32_t PutU32(void* buffer, std::uint32_t size, std::uint32_t value) {
+std::int32_t PutU32(void* buffer, std::size_t size, std::uint32_t value) {
   if (buffer == nullptr || size < sizeof value) return canERR_PARAM;
   std::memcpy(buffer, &value, sizeof value);
   return canOK;
 }
 
-std::int32_t PutU64(void* buffer, std::uint32_t size, std::uint64_t value) {
+std::int32_t PutU64(void* buffer, std::size_t size, std::uint64_t value) {
   if (buffer == nullptr || size < sizeof value) return canERR_PARAM;
   std::memcpy(buffer, &value, sizeof value);
   return canOK;
 }
 
-std::int32_t PutText(void* buffer, std::uint32_t size, const char* text) {
+std::int32_t PutText(void* buffer, std::size_t size, const char* text) {
   if (buffer == nullptr || size == 0) return canERR_PARAM;
   const std::size_t n = std::min<std::size_t>(std::strlen(text), size - 1);
   std::memcpy(buffer, text, n);
@@ -59,7 +55,9 @@ std::int32_t PutText(void* buffer, std::uint32_t size, const char* text) {
   return canOK;
 }
 
-bool Matches(const Frame& f, std::int32_t wantId) { return wantId < 0 || f.id == wantId; }
+constexpr int kEventRx = 32000;
+
+bool Matches(const Frame& f, long wantId) { return wantId < 0 || f.id == wantId; }
 
 std::atomic<bool> g_gone{false};
 
@@ -74,7 +72,7 @@ Bus& Bus::Instance() {
   return bus;
 }
 
-Bus::Bus() : m_startMs(SteadyMs()) {}
+Bus::Bus() : m_loadMs(SteadyMs()), m_startMs(m_loadMs) {}
 
 Bus::~Bus() {
   g_gone.store(true, std::memory_order_release);
@@ -98,7 +96,9 @@ void Bus::RemoveNodes() {
   // Destroyed here, outside the lock: a device may still be sending.
 }
 
-std::uint32_t Bus::NowMs() const { return static_cast<std::uint32_t>(SteadyMs() - m_startMs); }
+unsigned long Bus::NowMs() const { return static_cast<unsigned long>(SteadyMs() - m_startMs.load()); }
+
+void Bus::SetNowMs(unsigned long ms) { m_startMs.store(SteadyMs() - static_cast<std::int64_t>(ms)); }
 
 void Bus::Reset() {
   RemoveNodes();
@@ -109,7 +109,7 @@ void Bus::Reset() {
     }
     m_channelCount = 2;
     m_hwType = canHWTYPE_VIRTUAL;
-    m_brokenEvent = false;
+    m_startMs.store(m_loadMs);
     m_written.clear();
   }
   m_cv.notify_all();
@@ -126,17 +126,12 @@ void Bus::SetHardwareType(std::uint32_t hwType) {
   m_hwType = hwType;
 }
 
-void Bus::SetBrokenEvent(bool on) {
-  std::lock_guard<std::mutex> lock(m_mu);
-  m_brokenEvent = on;
-}
-
 std::int32_t Bus::ChannelCount() {
   std::lock_guard<std::mutex> lock(m_mu);
   return m_channelCount;
 }
 
-std::int32_t Bus::ChannelData(std::int32_t channel, std::int32_t item, void* buffer, std::uint32_t size) {
+std::int32_t Bus::ChannelData(std::int32_t channel, std::int32_t item, void* buffer, std::size_t size) {
   std::uint32_t hwType;
   {
     std::lock_guard<std::mutex> lock(m_mu);
@@ -170,10 +165,7 @@ Bus::Handle* Bus::Find(std::int32_t hnd) {
   return &m_handles[hnd];
 }
 
-void Bus::CloseHandleLocked(Handle& h) {
-  if (h.eventFd >= 0) ::close(h.eventFd);
-  h = Handle{};
-}
+void Bus::CloseHandleLocked(Handle& h) { h = Handle{}; }
 
 std::int32_t Bus::CheckHandle(std::int32_t hnd) {
   std::lock_guard<std::mutex> lock(m_mu);
@@ -205,7 +197,7 @@ std::int32_t Bus::Close(std::int32_t hnd) {
   return canOK;
 }
 
-std::int32_t Bus::SetBusParams(std::int32_t hnd, std::int32_t freq, const std::uint32_t params[5]) {
+std::int32_t Bus::SetBusParams(std::int32_t hnd, long freq, const std::uint32_t params[5]) {
   std::lock_guard<std::mutex> lock(m_mu);
   Handle* h = Find(hnd);
   if (!h) return canERR_INVHANDLE;
@@ -215,7 +207,7 @@ std::int32_t Bus::SetBusParams(std::int32_t hnd, std::int32_t freq, const std::u
   return canOK;
 }
 
-std::int32_t Bus::GetBusParams(std::int32_t hnd, std::int32_t* freq, std::uint32_t params[5]) {
+std::int32_t Bus::GetBusParams(std::int32_t hnd, long* freq, std::uint32_t params[5]) {
   std::lock_guard<std::mutex> lock(m_mu);
   Handle* h = Find(hnd);
   if (!h) return canERR_INVHANDLE;
@@ -260,9 +252,11 @@ std::int32_t Bus::BusOff(std::int32_t hnd) {
   return canOK;
 }
 
-int Bus::Deliver(const Frame& frame, const Handle* fromHandle) {
+int Bus::Deliver(const Frame& frame, const Handle* fromHandle, Due* due) {
   Frame f = frame;
   f.time = NowMs();
+  due->frame = f;
+  due->count = 0;
   int receivers = 0;
   for (Handle& h : m_handles) {
     if (!h.used || !h.busOn || &h == fromHandle) continue;
@@ -270,14 +264,24 @@ int Bus::Deliver(const Frame& frame, const Handle* fromHandle) {
       h.overrun = true;
       continue;
     }
-    const bool wasEmpty = h.rx.empty();
+    if (h.rx.empty() && h.notify != nullptr && (h.notifyFlags & canNOTIFY_RX) != 0)
+      due->calls[due->count++] = {h.notify, h.notifyTag};
     h.rx.push_back(f);
     ++receivers;
-    // One signal per empty-to-waiting change: a reader empties the queue before it waits again.
-    if (wasEmpty && h.eventFd >= 0 && !h.eventBroken) Signal(h.eventFd);
   }
   if (m_waiters > 0) m_cv.notify_all();
   return receivers;
+}
+
+void Bus::Call(const Due& due) {
+  for (int i = 0; i < due.count; ++i) {
+    canNotifyData data{};
+    data.tag = due.calls[i].tag;
+    data.eventType = kEventRx;
+    data.info.rx.id = due.frame.id;
+    data.info.rx.time = due.frame.time;
+    due.calls[i].callback(&data);
+  }
 }
 
 void Bus::Notify(const Frame& frame, const BusNode* from) {
@@ -293,33 +297,37 @@ void Bus::Notify(const Frame& frame, const BusNode* from) {
 
 int Bus::Send(const Frame& frame, const BusNode* from) {
   int receivers;
+  Due due;
   {
     std::lock_guard<std::mutex> lock(m_mu);
-    receivers = Deliver(frame, nullptr);
+    receivers = Deliver(frame, nullptr, &due);
   }
+  Call(due);
   Notify(frame, from);
   return receivers;
 }
 
 std::int32_t Bus::Write(std::int32_t hnd, const Frame& frame) {
   bool hasNodes;
+  Due due;
   {
     std::lock_guard<std::mutex> lock(m_mu);
     Handle* h = Find(hnd);
     if (!h) return canERR_INVHANDLE;
     if (!h->busOn) return canERR_HARDWARE;
     if (frame.dlc > 8) return canERR_PARAM;
-    Deliver(frame, h);
+    Deliver(frame, h, &due);
     if (m_written.size() >= kWrittenLimit) m_written.pop_front();
     m_written.push_back(frame);
     m_written.back().time = NowMs();
     hasNodes = !m_nodes.empty();
   }
+  Call(due);
   if (hasNodes) Notify(frame, nullptr);
   return canOK;
 }
 
-std::int32_t Bus::Read(std::int32_t hnd, Frame* out, std::int32_t wantId, bool skip, std::uint32_t timeoutMs) {
+std::int32_t Bus::Read(std::int32_t hnd, Frame* out, long wantId, bool skip, std::uint32_t timeoutMs) {
   std::unique_lock<std::mutex> lock(m_mu);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
@@ -333,8 +341,6 @@ std::int32_t Bus::Read(std::int32_t hnd, Frame* out, std::int32_t wantId, bool s
       } else {
         h->rx.erase(it);
       }
-      // Keep the event readable only while frames wait.
-      if (h->rx.empty() && h->eventFd >= 0 && !h->eventBroken) Drain(h->eventFd);
       return canOK;
     }
     if (skip) h->rx.clear();
@@ -345,7 +351,7 @@ std::int32_t Bus::Read(std::int32_t hnd, Frame* out, std::int32_t wantId, bool s
   }
 }
 
-std::int32_t Bus::WaitRx(std::int32_t hnd, std::int32_t wantId, std::uint32_t timeoutMs) {
+std::int32_t Bus::WaitRx(std::int32_t hnd, long wantId, std::uint32_t timeoutMs) {
   std::unique_lock<std::mutex> lock(m_mu);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
@@ -359,55 +365,44 @@ std::int32_t Bus::WaitRx(std::int32_t hnd, std::int32_t wantId, std::uint32_t ti
   }
 }
 
-std::int32_t Bus::Status(std::int32_t hnd, std::uint32_t* flags) {
+std::int32_t Bus::Status(std::int32_t hnd, unsigned long* flags) {
   std::lock_guard<std::mutex> lock(m_mu);
   Handle* h = Find(hnd);
   if (!h) return canERR_INVHANDLE;
   if (!flags) return canERR_PARAM;
-  std::uint32_t f = h->busOn ? canSTAT_ERROR_ACTIVE : canSTAT_BUS_OFF;
+  unsigned long f = h->busOn ? canSTAT_ERROR_ACTIVE : canSTAT_BUS_OFF;
   if (!h->rx.empty()) f |= canSTAT_RX_PENDING;
   if (h->overrun) f |= canSTAT_SW_OVERRUN;
   *flags = f;
   return canOK;
 }
 
-std::int32_t Bus::IoCtl(std::int32_t hnd, std::uint32_t func, void* buf, std::uint32_t len) {
+std::int32_t Bus::IoCtl(std::int32_t hnd, std::uint32_t func, void* /*buf*/, std::uint32_t /*len*/) {
   std::lock_guard<std::mutex> lock(m_mu);
   Handle* h = Find(hnd);
   if (!h) return canERR_INVHANDLE;
   switch (func) {
     case canIOCTL_FLUSH_RX_BUFFER:
       h->rx.clear();
-      if (h->eventFd >= 0 && !h->eventBroken) Drain(h->eventFd);
       return canOK;
     case canIOCTL_FLUSH_TX_BUFFER:
       return canOK;
     case canIOCTL_CLEAR_ERROR_COUNTERS:
       h->overrun = false;
       return canOK;
-    case canIOCTL_GET_EVENTHANDLE: {
-      if (buf == nullptr || len < sizeof(std::int32_t)) return canERR_PARAM;
-      if (h->eventFd < 0) {
-        if (m_brokenEvent) {
-          // The write end of a pipe without reader: every poll for input fails on it.
-          int fds[2];
-          if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return canERR_NOMEM;
-          ::close(fds[0]);
-          h->eventFd = fds[1];
-          h->eventBroken = true;
-        } else {
-          h->eventFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-          if (h->eventFd < 0) return canERR_NOMEM;
-          if (!h->rx.empty()) Signal(h->eventFd);
-        }
-      }
-      const std::int32_t fd = h->eventFd;
-      std::memcpy(buf, &fd, sizeof fd);
-      return canOK;
-    }
     default:
       return canERR_PARAM;
   }
+}
+
+std::int32_t Bus::SetNotify(std::int32_t hnd, void (*callback)(canNotifyData*), std::uint32_t flags, void* tag) {
+  std::lock_guard<std::mutex> lock(m_mu);
+  Handle* h = Find(hnd);
+  if (!h) return canERR_INVHANDLE;
+  h->notify = callback;
+  h->notifyFlags = callback != nullptr ? flags : 0;
+  h->notifyTag = tag;
+  return canOK;
 }
 
 std::int32_t Bus::TakeWritten(Frame* out) {

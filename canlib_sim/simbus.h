@@ -7,12 +7,16 @@
 // handle on the bus and the other devices. Devices are called without any bus
 // lock held, so they may send from inside OnFrame, and from threads of their own.
 
+#include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <vector>
+
+#include "can/canlib_api.h"
 
 // Values that only the library itself gives meaning to: the program passes
 // the hardware type on as a number and uses nothing of the status flags.
@@ -27,11 +31,11 @@ constexpr std::uint32_t canSTAT_SW_OVERRUN = 1024;
 namespace cansim {
 
 struct Frame {
-  std::int32_t id = 0;
+  long id = 0;
   std::uint8_t data[8] = {};
   std::uint32_t dlc = 0;
   std::uint32_t flags = 0;
-  std::uint32_t time = 0;  // ms on the bus clock; set on delivery
+  unsigned long time = 0;  // ms on the bus clock; set on delivery
 };
 
 // A device on the bus besides the library's channels, e.g. a measuring module.
@@ -62,21 +66,22 @@ class Bus {
   // the bus receives it, every other device sees it. Returns the receivers.
   int Send(const Frame& frame, const BusNode* from = nullptr);
 
-  // Milliseconds since the library was loaded.
-  std::uint32_t NowMs() const;
+  // The bus clock in ms: from 0 when the library was loaded, unless set
+  // (until the next reset).
+  unsigned long NowMs() const;
+  void SetNowMs(unsigned long ms);
 
   // --- used by the library's entry points ---
   void Reset();
   void SetChannelCount(std::int32_t count);
   void SetHardwareType(std::uint32_t hwType);
-  void SetBrokenEvent(bool on);
   std::int32_t ChannelCount();
-  std::int32_t ChannelData(std::int32_t channel, std::int32_t item, void* buffer, std::uint32_t size);
+  std::int32_t ChannelData(std::int32_t channel, std::int32_t item, void* buffer, std::size_t size);
 
   std::int32_t Open(std::int32_t channel, std::int32_t flags);
   std::int32_t Close(std::int32_t hnd);
-  std::int32_t SetBusParams(std::int32_t hnd, std::int32_t freq, const std::uint32_t params[5]);
-  std::int32_t GetBusParams(std::int32_t hnd, std::int32_t* freq, std::uint32_t params[5]);
+  std::int32_t SetBusParams(std::int32_t hnd, long freq, const std::uint32_t params[5]);
+  std::int32_t GetBusParams(std::int32_t hnd, long* freq, std::uint32_t params[5]);
   std::int32_t SetDriver(std::int32_t hnd, std::uint32_t mode);
   std::int32_t GetDriver(std::int32_t hnd, std::uint32_t* mode);
   std::int32_t BusOn(std::int32_t hnd);
@@ -84,11 +89,15 @@ class Bus {
   std::int32_t Write(std::int32_t hnd, const Frame& frame);
   // Takes the first waiting frame (with that id when wantId >= 0; skip drops
   // the frames before it). timeoutMs 0 does not wait.
-  std::int32_t Read(std::int32_t hnd, Frame* out, std::int32_t wantId, bool skip, std::uint32_t timeoutMs);
+  std::int32_t Read(std::int32_t hnd, Frame* out, long wantId, bool skip, std::uint32_t timeoutMs);
   // Waits until a frame (with that id when wantId >= 0) is waiting.
-  std::int32_t WaitRx(std::int32_t hnd, std::int32_t wantId, std::uint32_t timeoutMs);
-  std::int32_t Status(std::int32_t hnd, std::uint32_t* flags);
+  std::int32_t WaitRx(std::int32_t hnd, long wantId, std::uint32_t timeoutMs);
+  std::int32_t Status(std::int32_t hnd, unsigned long* flags);
   std::int32_t IoCtl(std::int32_t hnd, std::uint32_t func, void* buf, std::uint32_t len);
+  // The handle's notification: callback(data) for every frame that arrives
+  // in its empty receive queue, while flags hold canNOTIFY_RX. Called on the
+  // thread that put the frame on the bus, without any bus lock held.
+  std::int32_t SetNotify(std::int32_t hnd, void (*callback)(canNotifyData*), std::uint32_t flags, void* tag);
   std::int32_t CheckHandle(std::int32_t hnd);
 
   std::int32_t TakeWritten(Frame* out);
@@ -101,21 +110,33 @@ class Bus {
     bool used = false;
     std::int32_t channel = -1;
     bool busOn = false;
-    std::int32_t freq = 0;
+    long freq = 0;
     std::uint32_t params[5] = {};
     std::uint32_t driver = 4;
     std::deque<Frame> rx;
     bool overrun = false;
-    int eventFd = -1;  // handed out by canIOCTL_GET_EVENTHANDLE
-    bool eventBroken = false;
+    void (*notify)(canNotifyData*) = nullptr;
+    std::uint32_t notifyFlags = 0;
+    void* notifyTag = nullptr;
+  };
+  // The notifications of one delivered frame, due once the bus lock is released.
+  struct Due {
+    Frame frame;
+    int count = 0;
+    struct {
+      void (*callback)(canNotifyData*);
+      void* tag;
+    } calls[kMaxHandles];
   };
 
   Bus();
   ~Bus();
   Handle* Find(std::int32_t hnd);  // caller holds m_mu
   void CloseHandleLocked(Handle& h);
-  int Deliver(const Frame& frame, const Handle* fromHandle);  // caller holds m_mu
-  void Notify(const Frame& frame, const BusNode* from);       // caller holds no lock
+  // Caller holds m_mu; the notifications due go into *due.
+  int Deliver(const Frame& frame, const Handle* fromHandle, Due* due);
+  void Notify(const Frame& frame, const BusNode* from);  // caller holds no lock
+  static void Call(const Due& due);                      // caller holds no lock
 
   std::mutex m_mu;
   std::condition_variable m_cv;
@@ -123,10 +144,10 @@ class Bus {
   Handle m_handles[kMaxHandles];
   std::int32_t m_channelCount = 2;
   std::uint32_t m_hwType = 1;
-  bool m_brokenEvent = false;
   std::deque<Frame> m_written;
   std::vector<std::shared_ptr<BusNode>> m_nodes;
-  std::int64_t m_startMs = 0;
+  const std::int64_t m_loadMs;
+  std::atomic<std::int64_t> m_startMs;
 };
 
 // Puts the default devices on the bus (the simulated module lives there):

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds the program and starts it on the simulated
 # measuring module, with a demo user directory and a settings store of its own
-# under build/demo: the user's own settings are never touched.
+# under build/demo: the user's own settings are never touched. The program
+# runs from build/demo/bin, beside a kelvix.ini whose [CAN] Library key names
+# the stand-in CAN library; the one in build/bin keeps the vendor's library.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -34,4 +36,15 @@ fi
 # empty one holds the defaults.
 [ -f "$users/KELVIX.OPT" ] || : > "$users/KELVIX.OPT"
 
-XDG_CONFIG_HOME="$demo/config" exec build/bin/kelvix "$@"
+# The demo's installation: the program (a link to the one just built), its
+# configuration template and its settings file with the stand-in library.
+bin="$demo/bin"
+mkdir -p "$bin"
+ln -f build/bin/kelvix "$bin/kelvix" 2>/dev/null || cp -f build/bin/kelvix "$bin/kelvix"
+cp -f build/bin/kelvix_vorlage.stp "$bin/"
+{
+  cat build/bin/kelvix.ini
+  printf '\n[CAN]\nLibrary=%s\n' "$PWD/build/bin/libkelvix_canlib_sim.so"
+} > "$bin/kelvix.ini"
+
+XDG_CONFIG_HOME="$demo/config" exec "$bin/kelvix" "$@"

@@ -2,14 +2,42 @@
 
 #include <gtest/gtest.h>
 
+#include "can/canlibload.h"
 #include "settings/user.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-TEST(ProgramSettings, ShippedFileGivesTheAdministratorPassword) {
+TEST(ProgramSettings, ShippedFileGivesTheAdministratorPasswordAndTheVendorsLibrary) {
   // The build puts kelvix.ini beside every binary, this test's included.
-  EXPECT_EQ(LoadProgramSettings(ProgramSettingsPath()).defaultAdminPassword, "Qelum");
+  const ProgramSettings shipped = LoadProgramSettings(ProgramSettingsPath());
+  EXPECT_EQ(shipped.defaultAdminPassword, "Qelum");
+  EXPECT_EQ(shipped.canLibrary, "");
+  SetCanlibFileName(KELVIX_SIM_CANLIB);
+  ApplyProgramSettings(shipped);
+  EXPECT_STREQ(GetCanlibFileName(), "libcanlib.so.1");
+}
+
+// [CAN] Library names the file that the CAN layer loads.
+TEST(ProgramSettings, LibraryKeyNamesTheCanLibrary) {
+  TempDir dir;
+  const std::string settingsFile = dir.file("kelvix.ini");
+  const struct {
+    const char* value;
+    std::string file;
+  } cases[] = {
+      {"libkelvix_canlib_sim.so", "libkelvix_canlib_sim.so"},  // the system's search, the program's folder first
+      {"/opt/kvaser/lib/libcanlib.so.1", "/opt/kvaser/lib/libcanlib.so.1"},
+      {"can/libcanlib.so.1", ProgramFilePath("can/libcanlib.so.1")},  // from the program's folder
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    ASSERT_TRUE(WriteFileBytes(settingsFile, std::string("[CAN]\r\nLibrary= ") + c.value + " \r\n"));
+    ApplyProgramSettings(LoadProgramSettings(settingsFile));
+    EXPECT_EQ(GetCanlibFileName(), c.file);
+  }
+  EXPECT_EQ(ProgramFilePath("can/libcanlib.so.1").front(), '/');
+  SetCanlibFileName(KELVIX_SIM_CANLIB);
 }
 
 TEST(ProgramSettings, UserListTakesTheSettingWhenItsFileHasNoPassword) {

@@ -34,7 +34,7 @@ class UserDirectory : public ::testing::Test {
     if (const char* old = std::getenv("XDG_CONFIG_HOME")) oldXdg_ = old;
     setenv("XDG_CONFIG_HOME", dir_.file("config").c_str(), 1);
     canSimReset();
-    SetCanlibFileName(nullptr);
+    SetCanlibFileName(KELVIX_SIM_CANLIB);
     Reset();
     g_ProgIniFile.SetBaseName("KELVIX");
     g_UserList.SetDefaultPassword("Qelum");

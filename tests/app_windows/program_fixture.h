@@ -47,7 +47,7 @@ class ProgramTest : public ::testing::Test {
     setenv("XDG_CONFIG_HOME", dir_.file("config").c_str(), 1);
     canSimReset();
     canSimModuleUseManualClock(1);
-    SetCanlibFileName(nullptr);
+    SetCanlibFileName(KELVIX_SIM_CANLIB);
     ResetGlobals();
   }
 

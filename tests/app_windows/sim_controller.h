@@ -24,7 +24,7 @@ class SimulatedModule : public ::testing::Test {
   SimulatedModule() : clock_(MakeUtc100ns(2022, 3, 5, 8, 7, 41, 250), "Europe/Berlin") {
     canSimReset();
     canSimModuleUseManualClock(1);
-    SetCanlibFileName(nullptr);
+    SetCanlibFileName(KELVIX_SIM_CANLIB);
   }
   ~SimulatedModule() override {
     for (int p = 1; p <= g_Measure.m_ChanList.GetCount(); ++p) g_Measure.m_ChanList.GetAt(p)->SetOnFlag(FALSE);

@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "app/dialogs/aboutdlg.h"
+#include "app/programsettings.h"
 #include "app/shellrules.h"
 #include "program_fixture.h"
 #include "resources/menu_mainframe.h"
@@ -47,6 +48,34 @@ TEST_F(ProgramTest, StartWithoutUserPathHasNoFiles) {
   EXPECT_EQ(EndProgram(), 0);
   EXPECT_FALSE(std::filesystem::exists(SettingsStorePath()));
   EXPECT_FALSE(std::filesystem::exists(UserDir()));
+}
+
+// The settings file names a CAN library that is not there: the start says
+// which file it tried and why, and the program runs on without a connection.
+TEST_F(ProgramTest, CanLibraryThatCannotBeLoadedIsNamedAndTheProgramRunsOn) {
+  PrepareUserDir(2);
+  const std::string missing = dir_.file("can/libcanlib.so.1");
+  const std::string settingsFile = dir_.file("kelvix.ini");
+  ASSERT_TRUE(WriteFileBytes(settingsFile, "[Admin]\r\nDefaultPassword=Qelum\r\n[CAN]\r\nLibrary=" + missing + "\r\n"));
+  ApplyProgramSettings(LoadProgramSettings(settingsFile));
+  ASSERT_NE(Start(), nullptr);
+
+  ASSERT_EQ(boxes_.count(), 1u) << boxes_.last().text;
+  const std::string text = boxes_.last().text;
+  const std::string cause = "Kvaser Treiber CanOpen - Dll <" + missing + "> nicht geladen - Fehler LoadLibrary: " +
+                            missing + ": cannot open shared object file: No such file or directory";
+  EXPECT_EQ(text.rfind("Fehler Open: ", 0), 0u) << text;
+  EXPECT_NE(text.find(cause), std::string::npos) << text;
+  EXPECT_NE(ReadFileBytes(UserFile("KELVIX.LOG")).find(cause), std::string::npos);
+
+  for (int i = 0; i < 50; ++i) Tick();
+  EXPECT_TRUE(frame_->IsShown());
+  EXPECT_TRUE(View()->IsTimerRunning());
+  EXPECT_EQ(g_Measure.m_pChannel, nullptr);
+  EXPECT_EQ(g_Measure.m_bConnectionOk, 0);
+  EXPECT_EQ(View()->GetItemText(IDC_HW_STATUS), "Keine Verbindung");
+  EXPECT_EQ(boxes_.count(), 1u) << boxes_.last().text;
+  ASSERT_TRUE(CloseProgram(true));
 }
 
 TEST_F(ProgramTest, StartWithUserPathNamesTheReportFileAndChecksTheOptions) {

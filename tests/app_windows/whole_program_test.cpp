@@ -205,8 +205,10 @@ TEST_F(WholeProgram, AddUserMeasureTwoChannelsStopAndClose) {
 // first user, and she measures.
 TEST_F(WholeProgram, NewInstallationIsSetUpThroughItsOwnDialogs) {
   ResetShellDialogs();
-  const ProgramSettings settings = LoadProgramSettings(ProgramSettingsPath());
+  ProgramSettings settings = LoadProgramSettings(ProgramSettingsPath());
   ASSERT_FALSE(settings.defaultAdminPassword.empty());
+  // The installation names the stand-in library in [CAN] Library.
+  settings.canLibrary = KELVIX_SIM_CANLIB;
   ApplyProgramSettings(settings);
   const std::string home = dir_.file("kelvix daten");
   const std::string evaDir = home + "/Eva";

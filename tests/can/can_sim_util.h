@@ -55,16 +55,16 @@ inline std::vector<std::string> Lines(const std::string& log) {
   return out;
 }
 
-// Every test starts from a fresh library and the default file name.
+// Every test starts from a fresh library, the stand-in selected.
 class SimTest : public ::testing::Test {
  protected:
   void SetUp() override {
     canSimReset();
-    SetCanlibFileName(nullptr);
+    SetCanlibFileName(KELVIX_SIM_CANLIB);
   }
   void TearDown() override {
     UnloadCanlib();
-    SetCanlibFileName(nullptr);
+    SetCanlibFileName(KELVIX_SIM_CANLIB);
     canSimReset();
   }
 };

@@ -61,7 +61,7 @@ TEST_F(CanKvaserTest, OpenListsAndNamesTheChannels) {
   EXPECT_EQ(can.GetErrorLog(), "");
 
   EXPECT_EQ(can.CanClose(), 0);
-  EXPECT_EQ(Lines(can.GetInfoLog()).back(), "Kvaser Treiber CanClose - Dll <libcanlib32.so> entladen - OK");
+  EXPECT_EQ(Lines(can.GetInfoLog()).back(), "Kvaser Treiber CanClose - Dll <" + path + "> entladen - OK");
   // A new open starts both logs afresh.
   ASSERT_EQ(can.CanOpen(), 0);
   EXPECT_EQ(Lines(can.GetInfoLog()).front(), expected.front());
@@ -117,10 +117,15 @@ TEST_F(CanKvaserTest, StartAndStopCallTheLibraryInOrder) {
   EXPECT_EQ(can.StartChannel(nullptr, "Kvaser_Virtual_1_1", "10kBaud", 2), 0);
   EXPECT_TRUE(Journal().empty());
 
+  // The library tells the worker of arriving frames by calling back, as the
+  // Linux library offers, from the start of the worker to its end.
+  canSimClearJournal();
   ASSERT_EQ(can.StartThread(), 0);
   EXPECT_EQ(g_bCanRxLockInit.load(), 1);
   EXPECT_EQ(g_bCanTxLockInit.load(), 1);
+  EXPECT_NE(can.m_ChanInfo[0].m_hCanEvent, nullptr);
   EXPECT_EQ(can.StopThread(), 0);
+  EXPECT_EQ(Journal(), (Strings{"canSetNotify(0,1)=0", "canSetNotify(0,0)=0"}));
   EXPECT_EQ(g_bCanRxLockInit.load(), 0);
   EXPECT_EQ(g_bCanTxLockInit.load(), 0);
   EXPECT_EQ(can.m_ChanInfo[0].m_pThread, nullptr);

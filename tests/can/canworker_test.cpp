@@ -1,7 +1,6 @@
 // Frames through the worker thread, end to end: program -> transmit FIFO ->
 // worker -> library -> bus, and bus -> library -> worker -> receive FIFO.
 #include <gtest/gtest.h>
-#include <fcntl.h>
 
 #include <cstring>
 #include <string>
@@ -108,9 +107,10 @@ TEST_F(CanWorkerTest, FramesFlowBothWaysInOrder) {
   out.data[0] = 0xAB;
   ch_->PushTx(out);
   ASSERT_TRUE(WaitUntil([&] { return canSimPending(peer) == 1; }));
-  std::int32_t id = 0;
+  long id = 0;
   BYTE data[8] = {};
-  std::uint32_t dlc = 0, flags = 0, time = 0;
+  unsigned int dlc = 0, flags = 0;
+  unsigned long time = 0;
   ASSERT_EQ(canRead(peer, &id, data, &dlc, &flags, &time), canOK);
   EXPECT_EQ(id, 100);
   EXPECT_EQ(data[0], 0xAB);
@@ -266,9 +266,9 @@ TEST_F(CanWorkerTest, StatusAndWriteErrorsAreLoggedAndCounted) {
   ASSERT_TRUE(WaitUntil([] { return canSimWrittenCount() == 1; }));
   ASSERT_TRUE(WaitUntil([&] { return rec().m_nErrCount.load() == 2; }));
   EXPECT_TRUE(HasLine(can_.GetErrorLog(), "Error in Thread - canWrite - stat= -13 - canERR_TXBUFOFL - Transmit buffer overflow"));
-  std::int32_t id = 0;
-  ASSERT_EQ(canSimTakeWritten(&id, nullptr, nullptr, nullptr), canOK);
-  EXPECT_EQ(id, 200);
+  std::int32_t written = 0;
+  ASSERT_EQ(canSimTakeWritten(&written, nullptr, nullptr, nullptr), canOK);
+  EXPECT_EQ(written, 200);
   EXPECT_EQ(rec().m_bThreadRunning.load(), 1) << "write and status errors do not end the worker";
 }
 
@@ -295,51 +295,38 @@ TEST_F(CanWorkerTest, HungReadIsReportedAndWaitedFor) {
   EXPECT_FALSE(HasLine(can_.GetErrorLog(), "Kvaser Treiber CanClose - Fehler StopThread Nr: 1"));
 }
 
-TEST_F(CanWorkerTest, WithoutUsableReceiveEventFramesStillArrive) {
-  const struct {
-    const char* name;
-    bool broken;
-    const char* line;
-  } cases[] = {
-      {"no event", false, "Kvaser Treiber - StartThread - Kvaser_Virtual_1_1 - Fehler canIoCtl: -1"},
-      {"broken event", true, "Error in Thread - WaitForMultipleObjects failed - receive event dropped"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    canSimReset();
-    CCanKvaser can;
-    ASSERT_EQ(can.CanOpen(), 0);
-    ASSERT_EQ(can.StartChannel(nullptr, "", "500kBaud", 1), 0);
-    if (c.broken) {
-      canSimSetBrokenEvent(1);
-    } else {
-      canSimFail("canIoCtl", canERR_PARAM, 0, 1);  // the request for the receive event
-    }
-    ASSERT_EQ(can.StartThread(), 0);
-    CCanKvaserChannel* ch = can.m_ChanInfo[0].ptCanKvaserChannel;
-    const BYTE data[1] = {7};
-    canSimInject(102, data, 1, 0);
-    // Read on the worker's time-out instead.
-    ASSERT_TRUE(WaitUntil([&] { return ch->RxNotEmpty() == 1; }));
-    CanMsg m{};
-    ASSERT_EQ(ch->PopRx(&m), 1);
-    EXPECT_EQ(m.id, 102);
-    EXPECT_TRUE(HasLine(can.GetErrorLog(), c.line)) << can.GetErrorLog();
-    CanMsg out{};
-    out.id = 100;
-    ch->PushTx(out);
-    ASSERT_TRUE(WaitUntil([] { return canSimWrittenCount() == 1; }));
-    EXPECT_EQ(can.StopThread(), 0);
-    EXPECT_EQ(can.m_ChanInfo[0].m_bThreadRunning.load(), 0);
-  }
+// A library that refuses to notify: the worker says so and reads on its
+// time-out; frames still flow both ways.
+TEST_F(CanWorkerTest, WithoutTheLibrarysNotificationFramesStillFlow) {
+  canSimModuleSetPresent(0);
+  ASSERT_EQ(can_.CanOpen(), 0);
+  ASSERT_EQ(can_.StartChannel(nullptr, "", "500kBaud", 1), 0);
+  canSimFail("canSetNotify", canERR_NOT_IMPLEMENTED, 0, 1);
+  ASSERT_EQ(can_.StartThread(), 0);
+  ch_ = rec().ptCanKvaserChannel;
+  EXPECT_EQ(rec().m_hCanEvent, nullptr);
+  EXPECT_EQ(Lines(can_.GetErrorLog()),
+            std::vector<std::string>{"Kvaser Treiber - StartThread - Kvaser_Virtual_1_1 - Fehler canSetNotify: -32"});
+  Inject(102, 7);
+  ASSERT_TRUE(WaitUntil([&] { return ch_->RxNotEmpty() == 1; }));
+  CanMsg m{};
+  ASSERT_EQ(ch_->PopRx(&m), 1);
+  EXPECT_EQ(m.id, 102);
+  CanMsg out{};
+  out.id = 100;
+  ch_->PushTx(out);
+  ASSERT_TRUE(WaitUntil([] { return canSimWrittenCount() == 1; }));
+  EXPECT_EQ(can_.StopThread(), 0);
+  EXPECT_EQ(rec().m_bThreadRunning.load(), 0);
 }
 
-TEST_F(CanWorkerTest, StopLeavesTheLibrarysEventOpenAndCloseClosesAll) {
+TEST_F(CanWorkerTest, StopAndCloseReleaseEverything) {
   Start();
-  std::int32_t fd = -1;
-  ASSERT_EQ(canIoCtl(ch_->GetHandle(), canIOCTL_GET_EVENTHANDLE, &fd, sizeof fd), canOK);
+  const std::string path = g_szCanlibPath;
   EXPECT_EQ(can_.StopThread(), 0);
-  EXPECT_NE(::fcntl(fd, F_GETFD), -1) << "the receive event is the library's";
+  EXPECT_EQ(rec().m_hStopEvent, nullptr);
+  EXPECT_EQ(rec().m_hCanEvent, nullptr);
+  EXPECT_EQ(rec().m_hTxEvent, nullptr);
   canSimClearJournal();
   EXPECT_EQ(can_.StopChannel(""), 0);
   EXPECT_EQ(can_.CanClose(), 0);
@@ -348,7 +335,7 @@ TEST_F(CanWorkerTest, StopLeavesTheLibrarysEventOpenAndCloseClosesAll) {
   ASSERT_GE(info.size(), 4u);
   EXPECT_EQ(info[info.size() - 3], "Kvaser Treiber CanClose - Stop Threads");
   EXPECT_EQ(info[info.size() - 2], "Kvaser Treiber CanClose - Exit Channels");
-  EXPECT_EQ(info.back(), "Kvaser Treiber CanClose - Dll <libcanlib32.so> entladen - OK");
+  EXPECT_EQ(info.back(), "Kvaser Treiber CanClose - Dll <" + path + "> entladen - OK");
 }
 
 TEST_F(CanWorkerTest, CloseWithRunningWorkerStopsItFirst) {

@@ -23,7 +23,7 @@ namespace {
 using cantest::WaitUntil;
 
 struct Rx {
-  std::int32_t id = 0;
+  long id = 0;
   std::uint8_t data[8] = {};
   std::uint32_t dlc = 0;
 
@@ -67,7 +67,8 @@ class SimModuleTest : public cantest::SimTest {
   std::vector<Rx> Take() {
     std::vector<Rx> out;
     Rx f;
-    std::uint32_t flags = 0, time = 0;
+    unsigned int flags = 0;
+    unsigned long time = 0;
     while (canRead(hnd_, &f.id, f.data, &f.dlc, &flags, &time) == canOK) {
       out.push_back(f);
       f = Rx{};
@@ -125,7 +126,7 @@ TEST_F(SimModuleTest, EveryRequestIsAnsweredWithItsBytesAndActedOn) {
   }
   // Neither an empty request nor another identifier is a request.
   ASSERT_EQ(canWrite(hnd_, CANID_REQUEST, nullptr, 0, 0), canOK);
-  const std::uint8_t ident = CMD_IDENT;
+  std::uint8_t ident = CMD_IDENT;
   ASSERT_EQ(canWrite(hnd_, CANID_ANSWER, &ident, 1, 0), canOK);
   EXPECT_TRUE(Take().empty());
 

@@ -123,16 +123,16 @@ TEST(DynlibTest, LibraryBesideTheProgramIsFoundAndBound) {
   EXPECT_EQ(GetModuleHandleA("libkelvix_not_there.so"), nullptr);
   EXPECT_EQ(LoadLibraryA("libkelvix_not_there.so"), nullptr);
 
-  HMODULE lib = LoadLibraryA("libcanlib32_missing_canReadWait.so");
+  HMODULE lib = LoadLibraryA("libkelvix_canlib_sim_missing_canReadWait.so");
   ASSERT_NE(lib, nullptr) << "found through the program's own folder";
-  HMODULE mod = GetModuleHandleA("libcanlib32_missing_canReadWait.so");
+  HMODULE mod = GetModuleHandleA("libkelvix_canlib_sim_missing_canReadWait.so");
   ASSERT_NE(mod, nullptr);
   char path[MAX_PATH];
   const DWORD n = GetModuleFileNameA(mod, path, sizeof path);
   ASSERT_GT(n, 0u);
   const std::string p(path, n);
   EXPECT_EQ(p.front(), '/');
-  EXPECT_NE(p.find("/libcanlib32_missing_canReadWait.so"), std::string::npos) << p;
+  EXPECT_NE(p.find("/libkelvix_canlib_sim_missing_canReadWait.so"), std::string::npos) << p;
 
   char small[8];
   EXPECT_EQ(GetModuleFileNameA(mod, small, sizeof small), 7u);
@@ -141,7 +141,7 @@ TEST(DynlibTest, LibraryBesideTheProgramIsFoundAndBound) {
   EXPECT_NE(GetProcAddress(lib, "canRead"), nullptr);
   EXPECT_EQ(GetProcAddress(lib, "canReadWait"), nullptr);
   EXPECT_TRUE(FreeLibrary(lib));
-  EXPECT_EQ(GetModuleHandleA("libcanlib32_missing_canReadWait.so"), nullptr);
+  EXPECT_EQ(GetModuleHandleA("libkelvix_canlib_sim_missing_canReadWait.so"), nullptr);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ class EndToEnd : public ::testing::Test {
     canSimReset();
     canSimSetJournal(0);
     canSimModuleUseManualClock(1);
-    SetCanlibFileName(nullptr);
+    SetCanlibFileName(KELVIX_SIM_CANLIB);
     g_LogFile.SetFileName(log_.c_str());
   }
   ~EndToEnd() override {

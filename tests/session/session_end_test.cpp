@@ -64,6 +64,26 @@ class SessionEnd : public ::testing::Test {
     ASSERT_TRUE(WriteFileBytes(UserFile("KELVIX.USR"), "[USER-1]\r\nShortName=Demo\r\nDataDir=" + UserFile("Demo") +
                                                            "\r\nDataName=&CH_&HH&MI&SS.dat\r\n"));
     ASSERT_TRUE(WriteFileBytes(UserFile("KELVIX.OPT"), ""));
+    Install();
+  }
+
+  // An installation of the program as a user sets it up for the stand-in CAN
+  // library: the program, the library beside it and the shipped files, the
+  // settings file naming the library in [CAN] Library.
+  void Install() {
+    const fs::path built = fs::path(KELVIX_PROGRAM).parent_path();
+    const fs::path bin = dir_.file("bin");
+    fs::create_directories(bin);
+    for (const char* file : {"kelvix", KELVIX_SIM_CANLIB}) {
+      std::error_code ec;
+      fs::create_hard_link(built / file, bin / file, ec);
+      if (ec) {
+        ASSERT_TRUE(fs::copy_file(built / file, bin / file)) << file;
+      }
+    }
+    ASSERT_TRUE(fs::copy_file(built / "kelvix_vorlage.stp", bin / "kelvix_vorlage.stp"));
+    const std::string ini = ReadFileBytes((built / "kelvix.ini").string());
+    ASSERT_TRUE(WriteFileBytes((bin / "kelvix.ini").string(), ini + "\r\n[CAN]\r\nLibrary=" KELVIX_SIM_CANLIB "\r\n"));
   }
 
   void TearDown() override {
@@ -75,7 +95,7 @@ class SessionEnd : public ::testing::Test {
   std::string UserFile(const std::string& name) const { return UserDir() + "/" + name; }
 
   ProgramRun& Start(const std::vector<std::string>& args = {}) {
-    std::vector<std::string> argv{KELVIX_PROGRAM};
+    std::vector<std::string> argv{dir_.file("bin/kelvix")};
     argv.insert(argv.end(), args.begin(), args.end());
     program_ = std::make_unique<ProgramRun>(argv, dir_.file("config"), dir_.file("output.txt"));
     return *program_;
