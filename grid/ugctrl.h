@@ -25,11 +25,16 @@
 #include "grid/ugcell.h"
 #include "platform/wintypes.h"
 
+class wxClipboardTextEvent;
+class wxFocusEvent;
 class wxGrid;
 class wxGridEvent;
 class wxGridSizeEvent;
+class wxGridTableBase;
 class wxKeyEvent;
+class wxMouseCaptureLostEvent;
 class wxMouseEvent;
+class wxScrollWinEvent;
 class wxTextCtrl;
 class wxWindow;
 class wxPoint;
@@ -209,47 +214,85 @@ class CUGCtrl {
   virtual int OnCellToolTip(int col, int row, int section, std::string* text);
 
  private:
-  class Table;         // the virtual wxGridTableBase
   class CellRenderer;  // text with alignment and colours, and check boxes
-  class TipWindow;     // the tool tip, kept off the cells
-  friend class Table;
-  friend class CellRenderer;
 
+  // The control itself (ugctrl.cpp).
   void Create(wxWindow* parent, wxWindowID id, const wxRect& rect, const wxFont& font);
-  void BindEvents();
-  bool IsValidCell(int col, int row) const;
+  bool IsValidCell(int col, int row) const;  // a data cell, a heading or the corner
+  bool IsDataCell(int col, int row) const;
   int SectionOf(int col, int row) const;
+  // A cell's rectangle where it shows now, in the cell window's client
+  // coordinates.
+  wxRect ShownCellRect(int col, int row) const;
+  // A position in the grid's client area, as grid events carry them, in the
+  // cell window's client coordinates.
+  wxPoint ToCellWindow(const wxPoint& gridPos) const;
+
+  // Which wx event reaches which handler (ugevents.cpp).
+  void BindEvents();
+
+  // The table's size and cells as wx reads them (ugtable.cpp).
+  void AttachTable(wxGrid* grid);
+  void ApplyColumnWidths();
+
+  // Drawing the cells (ugrender.cpp).
+  void InstallRenderer(wxGrid* grid);
+
+  // Check boxes (ugcheckbox.cpp).
   // The box of a check-box cell inside its cell rectangle.
   wxRect CheckBoxRect(const wxRect& cellRect, const CUGCell& cell) const;
+  // The box of (col, row) in the cells' unscrolled coordinates; empty for
+  // any other cell.
+  wxRect CheckBoxOf(int col, int row);
   bool HitsCheckBox(int col, int row, const wxPoint& gridPos);
-  void ApplyColumnWidths();
-  void PlaceEditor();
-  void AbandonEdit();
-  bool DeliverEditKey(UINT* key);
 
+  // Clicks and keys on the cells (uginput.cpp).
   void OnCellLeftClick(wxGridEvent& event);
   void OnCellLeftDClick(wxGridEvent& event);
-  void OnCellRightClick(wxGridEvent& event);
-  void OnLabelRightClick(wxGridEvent& event);
-  void OnGridRightDown(wxMouseEvent& event);
   void OnSelectCell(wxGridEvent& event);
-  void OnColSize(wxGridSizeEvent& event);
   void OnGridKeyDown(wxKeyEvent& event);
   void OnGridCharEvent(wxKeyEvent& event);
+
+  // The context menu (ugmenu.cpp).
+  void OnRightClick(wxGridEvent& event);
+  void OnGridRightDown(wxMouseEvent& event);
+
+  // Dragging heading borders (ugheading.cpp).
+  void OnColSize(wxGridSizeEvent& event);
+  void OnRowLabelMouse(wxMouseEvent& event);
+  void OnHeadingCaptureLost(wxMouseCaptureLostEvent& event);
+
+  // Tool tips (ugtooltip.cpp).
   void OnGridMotion(wxMouseEvent& event);
   void OnColLabelMotion(wxMouseEvent& event);
-  // The pointer is over (col, row) of win; inside: over a cell or heading.
-  void TrackToolTip(wxWindow* win, int col, int row, bool inside);
+  void OnPointerLeaves(wxMouseEvent& event);
+  void OnPointerPress(wxMouseEvent& event);
+  void OnTipTimer(wxTimerEvent& event);
+  // The pointer is at pos of a row heading or the corner (win).
+  void TrackRowLabelTip(wxWindow* win, const wxPoint& pos);
+  // The pointer is at pos of win, over (col, row); inside: over a cell or
+  // heading.
+  void TrackToolTip(wxWindow* win, const wxPoint& pos, int col, int row, bool inside);
   // Hides the tip; suppress: none comes back before the pointer reaches
   // another cell (after a click or a key).
   void HideToolTip(bool suppress);
   void ShowPendingToolTip();
-  void OnRowLabelMouse(wxMouseEvent& event);
+
+  // In-cell editing (ugedit.cpp).
+  void CreateEditor(wxGrid* grid);
+  void PlaceEditor();
+  void AbandonEdit();
+  bool DeliverEditKey(UINT* key);
   void OnEditorKeyDown(wxKeyEvent& event);
+  void OnEditorCharHook(wxKeyEvent& event);
   void OnEditorChar(wxKeyEvent& event);
+  void OnEditorPaste(wxClipboardTextEvent& event);
+  void OnEditorKillFocus(wxFocusEvent& event);
+  void OnCellsScrolled(wxScrollWinEvent& event);
+  void OnCellsWheel(wxMouseEvent& event);
 
   wxWeakRef<wxGrid> m_grid;
-  Table* m_table = nullptr;  // owned by the grid window
+  wxGridTableBase* m_table = nullptr;  // owned by the grid window
   int m_cols = 0;
   int m_rows = 0;
   std::map<int, CUGCell> m_colDefaults;           // by column (-1 the row headings)
