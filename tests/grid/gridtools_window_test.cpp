@@ -38,6 +38,11 @@ class RecordTable : public MyGrid {
 
   std::vector<UINT> editKeys;
   int fillResult = 0;
+  struct {
+    int col = -1, row = -1;
+    wxRect rect;
+    wxPoint point;
+  } doubleClick;
 
  protected:
   int FillGrid() override {
@@ -64,6 +69,9 @@ class RecordTable : public MyGrid {
       cell->SetText(std::to_string(rec.value).c_str());
       if (rec.value < 0) cell->SetBackColor(RGB(255, 0, 0));
     }
+  }
+  void OnCellDoubleClick(int col, int row, const wxRect& rect, const wxPoint& point, BOOL) override {
+    doubleClick = {col, row, rect, point};
   }
   int OnCellTypeEvent(int, int col, int row, int msg, int param) override {
     if (msg == UGCT_CHECKBOXSET && col == kColOn) (*m_records)[row].on = param;
@@ -269,6 +277,33 @@ TEST_F(TableFixture, EditorFiltersKeysAndStaysOpenWhileTheTextIsRefused) {
   Key(table->GetEditWindow(), WXK_ESCAPE);
   EXPECT_FALSE(table->IsEditing());
   EXPECT_EQ(records[1].name, "K\xFChler");
+}
+
+// Far down a long table: the editor lies over its cell, a click hits the
+// check box where it shows, a double click names the cell where it shows.
+TEST_F(TableFixture, ScrolledCellsAreMetWhereTheyShow) {
+  records.resize(40, Record{0, false, "x", 0});
+  table->UpdateTable();
+  table->GotoCell(kColName, 30);
+  wxYield();
+  ASSERT_GT(Grid()->GetViewStart().y, 0);
+  const auto shown = [this](int col, int row) {
+    wxRect r = Grid()->CellToRect(row, col);
+    r.SetPosition(Grid()->CalcScrolledPosition(r.GetPosition()));
+    return r;
+  };
+
+  ASSERT_EQ(table->BeginCellEdit(), 0);
+  EXPECT_EQ(table->GetEditWindow()->GetRect(), shown(kColName, 30));
+  table->EndCellEdit(TRUE);
+
+  Click(CellCentre(kColOn, 31));
+  EXPECT_EQ(records[31].on, 1);
+
+  Mouse(Grid()->GetGridWindow(), wxEVT_LEFT_DCLICK, CellCentre(kColValue, 32), true);
+  EXPECT_EQ(table->doubleClick.row, 32);
+  EXPECT_EQ(table->doubleClick.rect, shown(kColValue, 32));
+  EXPECT_EQ(table->doubleClick.point, CellCentre(kColValue, 32));
 }
 
 TEST_F(TableFixture, RightClickMenuCommandNeverReachesStockHandlers) {
