@@ -1,10 +1,18 @@
 #include "app/ctrllayout.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace {
 
 constexpr CtrlAnchor kDefaultAnchor{ANCHOR_KEEP, 5, -1, 0, nullptr, nullptr};
+
+bool IsSide(int side) { return side >= SIDE_TOP && side <= SIDE_RIGHT; }
+
+constexpr int kOpposite[4] = {SIDE_BOTTOM, SIDE_TOP, SIDE_RIGHT, SIDE_LEFT};
+
+// The sides of a rectangle, by SIDE_TOP .. SIDE_RIGHT.
+constexpr std::int32_t RECT::*kRectSides[4] = {&RECT::top, &RECT::bottom, &RECT::left, &RECT::right};
 
 bool PercentOn(int percent) { return percent >= 1 && percent <= 100; }
 
@@ -38,24 +46,15 @@ CCtrlLayout::CCtrlLayout()
       m_nMinHeightPct(0),
       m_nMaxHeightPct(0) {}
 
-CtrlAnchor* CCtrlLayout::Anchor(int side) {
-  switch (side) {
-    case SIDE_TOP:
-      return &m_anchorTop;
-    case SIDE_BOTTOM:
-      return &m_anchorBottom;
-    case SIDE_LEFT:
-      return &m_anchorLeft;
-    case SIDE_RIGHT:
-      return &m_anchorRight;
-    default:
-      return nullptr;
-  }
-}
+int CCtrlLayout::*const CCtrlLayout::kEdges[4] = {&CCtrlLayout::m_nTop, &CCtrlLayout::m_nBottom, &CCtrlLayout::m_nLeft,
+                                                  &CCtrlLayout::m_nRight};
+CtrlAnchor CCtrlLayout::*const CCtrlLayout::kAnchors[4] = {&CCtrlLayout::m_anchorTop, &CCtrlLayout::m_anchorBottom,
+                                                          &CCtrlLayout::m_anchorLeft, &CCtrlLayout::m_anchorRight};
+
+CtrlAnchor* CCtrlLayout::Anchor(int side) { return IsSide(side) ? &(this->*kAnchors[side]) : nullptr; }
 
 const CtrlAnchor& CCtrlLayout::GetAnchor(int side) const {
-  const CtrlAnchor* a = const_cast<CCtrlLayout*>(this)->Anchor(side);
-  return a != nullptr ? *a : kDefaultAnchor;
+  return IsSide(side) ? this->*kAnchors[side] : kDefaultAnchor;
 }
 
 int CCtrlLayout::Attach(CLayoutWnd* pCtrl, CLayoutWnd* pParent, int dx, int dy) {
@@ -114,29 +113,42 @@ void CCtrlLayout::SetHeightLimitsPct(int minPct, int maxPct) {
 // The reference edge of an ANCHOR_REF side plus its offset; without a
 // reference the side keeps its current value.
 int CCtrlLayout::RefEdge(const CtrlAnchor& a, int side, int current) const {
-  const CCtrlLayout* ref = a.pRef;
-  if (ref == nullptr) return current;
-  int edge = a.nEdge;
-  if (edge < SIDE_TOP || edge > SIDE_RIGHT) {
-    static constexpr int kOpposite[4] = {SIDE_BOTTOM, SIDE_TOP, SIDE_RIGHT, SIDE_LEFT};
-    edge = kOpposite[side];
-  }
-  int value = 0;
-  switch (edge) {
-    case SIDE_TOP:
-      value = ref->m_nTop;
-      break;
-    case SIDE_BOTTOM:
-      value = ref->m_nBottom;
-      break;
-    case SIDE_LEFT:
-      value = ref->m_nLeft;
-      break;
+  if (a.pRef == nullptr) return current;
+  const int edge = IsSide(a.nEdge) ? a.nEdge : kOpposite[side];
+  return a.pRef->*kEdges[edge] + a.nOffset;
+}
+
+// The near sides (top, left) count from the parent's origin; the far sides
+// (right, bottom) from the parent's far edge or from their near side, which
+// is resolved before them.
+bool CCtrlLayout::ResolveSide(int side, int cx, int cy) {
+  const CtrlAnchor& a = this->*kAnchors[side];
+  int& edge = this->*kEdges[side];
+  const bool vertical = side == SIDE_TOP || side == SIDE_BOTTOM;
+  const bool farSide = side == SIDE_BOTTOM || side == SIDE_RIGHT;
+  const int parent = vertical ? cy : cx;
+  const int nearEdge = this->*kEdges[kOpposite[side]];
+  switch (a.nMode) {
+    case ANCHOR_KEEP:
+      edge = m_rcOrig.*kRectSides[side];
+      return true;
+    case ANCHOR_REF:
+      edge = RefEdge(a, side, edge);
+      return true;
+    case ANCHOR_ABS:
+      edge = farSide ? parent - a.nOffset : a.nOffset;
+      return true;
+    case ANCHOR_PERCENT:
+      if (!farSide) return false;
+      if (PercentOn(a.nPercent)) edge = nearEdge + PercentOf(parent, a.nPercent);
+      return true;
+    case ANCHOR_SIZE:
+      // A near side follows its far side, once that is known.
+      if (farSide) edge = nearEdge + (vertical ? m_nOrigHeight : m_nOrigWidth);
+      return true;
     default:
-      value = ref->m_nRight;
-      break;
+      return false;
   }
-  return value + a.nOffset;
 }
 
 // Brings the height to limit; the side that keeps a distance to the parent's
@@ -154,77 +166,9 @@ int CCtrlLayout::Recalc(int cx, int cy) {
   if (cx < 1) cx = m_nParentWidth;
   if (cy < 1) cy = m_nParentHeight;
 
-  // top
-  switch (m_anchorTop.nMode) {
-    case ANCHOR_KEEP:
-      m_nTop = m_rcOrig.top;
-      break;
-    case ANCHOR_REF:
-      m_nTop = RefEdge(m_anchorTop, SIDE_TOP, m_nTop);
-      break;
-    case ANCHOR_ABS:
-      m_nTop = m_anchorTop.nOffset;
-      break;
-    case ANCHOR_SIZE:
-      break;
-    default:
-      return 0;
-  }
-  // left
-  switch (m_anchorLeft.nMode) {
-    case ANCHOR_KEEP:
-      m_nLeft = m_rcOrig.left;
-      break;
-    case ANCHOR_REF:
-      m_nLeft = RefEdge(m_anchorLeft, SIDE_LEFT, m_nLeft);
-      break;
-    case ANCHOR_ABS:
-      m_nLeft = m_anchorLeft.nOffset;
-      break;
-    case ANCHOR_SIZE:
-      break;
-    default:
-      return 0;
-  }
-  // right
-  switch (m_anchorRight.nMode) {
-    case ANCHOR_KEEP:
-      m_nRight = m_rcOrig.right;
-      break;
-    case ANCHOR_REF:
-      m_nRight = RefEdge(m_anchorRight, SIDE_RIGHT, m_nRight);
-      break;
-    case ANCHOR_ABS:
-      m_nRight = cx - m_anchorRight.nOffset;
-      break;
-    case ANCHOR_PERCENT:
-      if (PercentOn(m_anchorRight.nPercent)) m_nRight = m_nLeft + PercentOf(cx, m_anchorRight.nPercent);
-      break;
-    case ANCHOR_SIZE:
-      m_nRight = m_nLeft + m_nOrigWidth;
-      break;
-    default:
-      return 0;
-  }
-  // bottom
-  switch (m_anchorBottom.nMode) {
-    case ANCHOR_KEEP:
-      m_nBottom = m_rcOrig.bottom;
-      break;
-    case ANCHOR_REF:
-      m_nBottom = RefEdge(m_anchorBottom, SIDE_BOTTOM, m_nBottom);
-      break;
-    case ANCHOR_ABS:
-      m_nBottom = cy - m_anchorBottom.nOffset;
-      break;
-    case ANCHOR_PERCENT:
-      if (PercentOn(m_anchorBottom.nPercent)) m_nBottom = m_nTop + PercentOf(cy, m_anchorBottom.nPercent);
-      break;
-    case ANCHOR_SIZE:
-      m_nBottom = m_nTop + m_nOrigHeight;
-      break;
-    default:
-      return 0;
+  // A far side may count from its near side: the near sides first.
+  for (int side : {SIDE_TOP, SIDE_LEFT, SIDE_RIGHT, SIDE_BOTTOM}) {
+    if (!ResolveSide(side, cx, cy)) return 0;
   }
 
   if (m_anchorTop.nMode == ANCHOR_SIZE) {

@@ -82,8 +82,15 @@ class CCtrlLayout {
   const CtrlAnchor& GetAnchor(int side) const;
 
  private:
+  // The members of each side, by SIDE_TOP .. SIDE_RIGHT.
+  static int CCtrlLayout::*const kEdges[4];
+  static CtrlAnchor CCtrlLayout::*const kAnchors[4];
+
   CtrlAnchor* Anchor(int side);
   int RefEdge(const CtrlAnchor& a, int side, int current) const;
+  // Computes one side from its anchor for a parent of cx x cy; false for a
+  // mode the side cannot use.
+  bool ResolveSide(int side, int cx, int cy);
   void SetHeight(int limit);
 
   RECT m_rcOrig;
