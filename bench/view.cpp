@@ -28,7 +28,7 @@
 #include <thread>
 
 #include "app/appstart.h"
-#include "app/gridresultchan.h"
+#include "app/dialogs/gridresultchan.h"
 #include "app/mainfrm.h"
 #include "app/quorin2010view.h"
 #include "app/settingsstore.h"

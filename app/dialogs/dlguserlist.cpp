@@ -3,7 +3,7 @@
 #include <wx/grid.h>
 
 #include "app/dialogs/dialogs.h"
-#include "app/griduserlist.h"
+#include "app/dialogs/griduserlist.h"
 #include "grid/wxtext.h"
 #include "platform/msgbox.h"
 #include "resources/tmpl_userlist.h"
