@@ -8,9 +8,9 @@
 #include "app/settingsstore.h"
 #include "app/shellrules.h"
 #include "app/singleinstance.h"
-#include "app/version.h"
 #include "platform/msgbox.h"
 #include "resources/menu_mainframe.h"
+#include "resources/version.h"
 #include "settings/proginifile.h"
 #include "tools_source/logfile.h"
 #include "tools_source/strtools.h"
@@ -63,6 +63,7 @@ CMainFrame* StartProgram(const CSingleInstanceGuard& guard, const std::vector<st
   if (!(document.empty() ? doc->OnNewDocument() : doc->OnOpenDocument(document.c_str()))) return nullptr;
   auto* frame = new CMainFrame(std::move(doc));
   frame->InitialUpdateFrame();
+  CurrentRun().columnSetsDefined = frame->GetView()->ColumnSetsDefined();
 
   frame->Show();
   frame->Update();

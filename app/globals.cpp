@@ -2,9 +2,9 @@
 // go in the reverse order after the application has ended.
 #include "app/quorin2010.h"
 #include "app/singleinstance.h"
-#include "app/version.h"
 #include "can/canlist.h"
 #include "measure/qorn_meas.h"
+#include "resources/version.h"
 #include "settings/proginifile.h"
 #include "settings/user.h"
 #include "tools_source/logfile.h"

@@ -12,8 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "app/appstart.h"
-#include "app/gridresultchan.h"
+#include "app/dialogs/gridresultchan.h"
 #include "app/mainfrm.h"
 #include "app/programsettings.h"
 #include "app/shelldialogs.h"
@@ -114,7 +113,8 @@ void CQuorin2010View::OnInitialUpdate() {
 
   // 3. The four column sets, then what the options file stored for them.
   DefineColumnSets(g_ProgIniFile);
-  CurrentRun().columnSetsDefined = true;
+  // Only sets defined here may overwrite the options file at the end.
+  m_bColumnSetsDefined = true;
   CGridColInfo* sets[] = {&g_ProgIniFile.m_colsUser, &g_ProgIniFile.m_colsResult, &g_ProgIniFile.m_colsSetup,
                           &g_ProgIniFile.m_colsStart};
   for (CGridColInfo* set : sets) set->LoadFromIni(g_ProgIniFile.GetOptionsFile());

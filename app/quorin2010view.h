@@ -36,6 +36,9 @@ class CQuorin2010View : public wxPanel {
   // The second half of the start-up, once, before the main window is shown:
   // column sets, channel table, layout, user list, measurement, timer.
   void OnInitialUpdate();
+  // The initial update has defined the four column sets: only then may the
+  // end of the run write them into the options file.
+  bool ColumnSetsDefined() const { return m_bColumnSetsDefined; }
   // One tick of the timer. A tick that arrives while another runs (from a
   // message box or dialog opened inside it) does nothing.
   void OnTimer();
@@ -120,4 +123,5 @@ class CQuorin2010View : public wxPanel {
   int m_shownMeasurement = -1;
   int m_nFailingChannels = 0;  // at the last status change
   bool m_bStartGapsClosed = false;  // a user directory was chosen in this run
+  bool m_bColumnSetsDefined = false;
 };

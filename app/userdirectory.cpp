@@ -7,9 +7,9 @@
 
 #include "app/settingsstore.h"
 #include "app/shellrules.h"
-#include "app/version.h"
 #include "measure/qorn_meas.h"
 #include "platform/msgbox.h"
+#include "resources/version.h"
 #include "settings/proginifile.h"
 #include "settings/user.h"
 #include "tools_source/filetools.h"

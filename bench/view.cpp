@@ -21,17 +21,12 @@
 #include <clocale>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
-#include "app/appstart.h"
-#include "app/gridresultchan.h"
+#include "app/dialogs/gridresultchan.h"
 #include "app/mainfrm.h"
 #include "app/quorin2010view.h"
-#include "app/settingsstore.h"
 #include "app/singleinstance.h"
 #include "can/canlibload.h"
 #include "can/canlist.h"
@@ -41,6 +36,8 @@
 #include "platform/msgbox.h"
 #include "settings/proginifile.h"
 #include "settings/user.h"
+#include "support/sim_traffic.h"
+#include "support/wx/program_start.h"
 #include "tools_source/logfile.h"
 
 CLogFile g_LogFile;
@@ -57,10 +54,6 @@ constexpr int kChannels = 6;
 constexpr double kTickSeconds = 0.1;
 // Share of the period that one tick may take, in percent.
 constexpr double kMaxTickPercent = 2.0;
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // A folder in memory when the system offers one, so that the data files'
 // flushes measure the disk no more than the program.
@@ -81,18 +74,8 @@ class Program {
  public:
   Program() {
     dir_ = MakeDir();
-    std::filesystem::create_directories(dir_ + "/user/data");
-    std::string stp = "[CAN]\r\nInterface=\r\nBaudrate=250kBaud\r\n[Measure]\r\nSamplingrate[s]=1\r\nAverageCount=3\r\n";
-    for (int n = 1; n <= kChannels; ++n) {
-      stp += "[Channel-" + std::to_string(n) + "]\r\nCode=" + std::to_string(100 + n) + "\r\nName=Kanal " +
-             std::to_string(n) + "\r\nPt100=100.0\r\n";
-    }
-    WriteFile(dir_ + "/user/KELVIX.STP", stp);
-    WriteFile(dir_ + "/user/KELVIX.USR", "[USER-1]\r\nShortName=Bench\r\nDataDir=" + dir_ +
-                                             "/user/data\r\nDataName=&CH_&HH&MI&SS.dat\r\n");
-    WriteFile(dir_ + "/user/KELVIX.OPT", "");
     ::setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
-    WriteProfileString("Settings", "UserPath", (dir_ + "/user").c_str());
+    PrepareProgramUserDir(dir_ + "/user", kChannels, {"Bench"}, true);
     platform::SetMessageBoxHandler([](const std::string&, const std::string&, UINT type) {
       return platform::DefaultMessageBoxAnswer(type);
     });
@@ -111,52 +94,22 @@ class Program {
   }
 
   bool Start() {
-    guard_.reset();  // the earlier run's lock goes first
-    guard_ = std::make_unique<CSingleInstanceGuard>(kSingleInstanceName, dir_.c_str());
-    frame_ = StartProgram(*guard_, {"bench_view"});
+    frame_ = StartProgramInProcess(guard_, dir_, {"bench_view"});
     return frame_ != nullptr;
   }
 
   void Close() {
     if (frame_ == nullptr) return;
-    frame_->Close(true);
-    wxTheApp->ProcessIdle();
+    CloseProgramInProcess(frame_, true);
     frame_ = nullptr;
-    g_LogFile.SetFileName("");
-    g_ProgIniFile.SetUserPath("");
-    g_UserList.ClearActiveUser();
-    g_UserList.RemoveAll();
-    g_Measure.Exit();
-    g_Measure.m_ChanList.DeleteAll();
-    g_Measure.m_CmdSeq.Reset();
-    g_Measure.SetDefaults();
+    ResetProgramGlobals();
   }
 
   CQuorin2010View* View() const { return frame_->GetView(); }
   wxWindow* TableWindow() const { return View()->GetResultTable()->GetGridWindow(); }
 
   // Waits until the worker has carried every frame of the last tick.
-  static void Settle() {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (;;) {
-      CCanKvaserChannel* ch = g_Measure.m_pChannel;
-      if (ch == nullptr) return;
-      bool txEmpty;
-      {
-        std::lock_guard<std::mutex> lock(g_csCanTx);
-        txEmpty = !ch->m_TxFifo.NotEmpty();
-      }
-      SimModuleState st{};
-      canSimModuleGetState(&st);
-      const CanChannelInfo& rec = g_Measure.m_Can.m_ChanInfo[ch->m_nChannel];
-      if (txEmpty && st.framesWaiting == 0 &&
-          st.framesSent == static_cast<std::uint32_t>(rec.m_nRxCount.load() + rec.m_nRxDropCount.load())) {
-        return;
-      }
-      if (std::chrono::steady_clock::now() > limit) return;
-      std::this_thread::yield();
-    }
-  }
+  static void Settle() { WaitForSimTraffic(g_Measure); }
 
   static void AdvanceClocks() {
     platform::AdvanceClockMs(100);

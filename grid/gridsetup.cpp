@@ -317,7 +317,7 @@ CDlgGridSetup::CDlgGridSetup(wxWindow* pParent) : CTemplateDialog(pParent, kTmpl
   Bind(wxEVT_BUTTON, &CDlgGridSetup::OnDefault, this, IDC_DEFAULT);
 }
 
-CDlgGridSetup::~CDlgGridSetup() { delete m_pGrid; }
+CDlgGridSetup::~CDlgGridSetup() = default;
 
 void CDlgGridSetup::SetTarget(CGridColInfo* pColInfo, LPCSTR pszName) {
   m_pTarget = pColInfo;
@@ -332,16 +332,13 @@ int CDlgGridSetup::DoModal(CGridColInfo* pColInfo, LPCSTR pszName) {
 bool CDlgGridSetup::OnInitDialog() {
   SetItemText(IDC_SETUP_NAME, m_strName);
   if (m_pTarget != nullptr) m_workCols = *m_pTarget;
-  if (m_pGrid != nullptr) return true;
+  if (m_pGrid) return true;
 
   DefineGridSetupColumns(m_metaCols);
-  m_pGrid = new CGridSetup(this, &m_metaCols, &m_workCols);
-  if (!m_pGrid->AttachToControl(this, IDC_SETUP_GRID)) {
-    delete m_pGrid;
-    m_pGrid = nullptr;
-    return true;
-  }
-  m_pGrid->UpdateTable();
+  auto grid = std::make_unique<CGridSetup>(this, &m_metaCols, &m_workCols);
+  if (!grid->AttachToControl(this, IDC_SETUP_GRID)) return true;
+  grid->UpdateTable();
+  m_pGrid = std::move(grid);
   return true;
 }
 
@@ -352,5 +349,5 @@ void CDlgGridSetup::OnOK() {
 
 void CDlgGridSetup::OnDefault(wxCommandEvent&) {
   m_workCols.ResetToDefaults();
-  if (m_pGrid != nullptr) m_pGrid->UpdateTable();
+  if (m_pGrid) m_pGrid->UpdateTable();
 }

@@ -4,9 +4,10 @@
 // the table's column set, shown one record per row in a table of its own;
 // OK hands the copy to the caller's set, Cancel drops it.
 
-#include <string>
-
 #include <wx/font.h>
+
+#include <memory>
+#include <string>
 
 #include "grid/templatedlg.h"
 #include "grid/ugctrl.h"
@@ -79,7 +80,7 @@ class CDlgGridSetup : public CTemplateDialog {
   // a modal loop call it first.
   void SetTarget(CGridColInfo* pColInfo, LPCSTR pszName);
 
-  CGridSetup* GetGrid() const { return m_pGrid; }
+  CGridSetup* GetGrid() const { return m_pGrid.get(); }
   const CGridColInfo& GetWorkCols() const { return m_workCols; }
 
  protected:
@@ -90,10 +91,11 @@ class CDlgGridSetup : public CTemplateDialog {
   void OnDefault(wxCommandEvent& event);
 
   std::string m_strName;
-  CGridSetup* m_pGrid = nullptr;
   CGridColInfo m_metaCols;
   CGridColInfo m_workCols;
   CGridColInfo* m_pTarget = nullptr;
+  // The table shows the two sets: they outlive it.
+  std::unique_ptr<CGridSetup> m_pGrid;
 };
 
 // Posted by a table to its owner window after it was reloaded; the int

@@ -130,17 +130,17 @@ void CMeasure::SetDefaults() {
   m_nBlockNo = 0;
 
   m_bInitialized = 0;
-  m_nConnectState = 0;
-  m_nMainState = 0;
+  m_nConnectState = ConnectState::kIdle;
+  m_nMainState = MainState::kConnecting;
   m_bMeasuring = 0;
   m_bParamDownload = 0;
   m_bNewValues = 0;
   m_bStatusChanged = 0;
   m_bStartTimeWritten = 0;
   m_bListChanged = 0;
-  m_nBlockReadState = 0;
-  m_nParamState = 0;
-  m_nTimeSyncState = 0;
+  m_nBlockReadState = kBlockReadIdle;
+  m_nParamState = ParamState::kIdle;
+  m_nTimeSyncState = TimeSyncState::kIdle;
   m_nTriggerMode = TRIGGER_NOW;
   m_nRunningChannels = 0;
   m_bConnectionOk = 0;
@@ -148,9 +148,9 @@ void CMeasure::SetDefaults() {
   m_strConnection = kConnectionNone;
   m_bCanOpen = 0;
   m_pChannel = nullptr;
-  m_nPollState = 1;
+  m_nPollState = PollState::kWaitPeriod;
   m_nPollCounter = 0;
-  m_nFetchState = 1;
+  m_nFetchState = FetchState::kSendFetch;
   m_bValuesFresh = 0;
   m_bCounterKnown = 0;
   m_nLastCounter = 0;
@@ -184,9 +184,9 @@ int CMeasure::Init(std::string& strMsg, LPCSTR path) {
     strMsg = std::string(kMsgConfigHeadline) + " - " + StrFormat(kMsgDetail, m_strMessage.c_str());
     return -2;
   }
-  m_nConnectState = 1;
+  m_nConnectState = ConnectState::kWaitPermission;
   m_bInitialized = 1;
-  m_nMainState = 0;
+  m_nMainState = MainState::kConnecting;
   m_bConnectionOk = 0;
   return OpenCan();
 }
@@ -378,67 +378,67 @@ void CMeasure::Cycle(std::string& /*strMsg*/, BYTE bConnectPermission) {
 
   SendStep();
 
-  if (m_nMainState == 0) {
+  if (m_nMainState == MainState::kConnecting) {
     ConnectStep(bConnectPermission);
     m_nPollCounter = 0;
-    m_nPollState = 1;
+    m_nPollState = PollState::kWaitPeriod;
     return;
   }
 
-  if (m_nBlockReadState >= 1) {
+  if (m_nBlockReadState != kBlockReadIdle) {
     BlockReadStep();
   } else if (m_bReadEeprom) {
     m_bReadEeprom = 0;
-    m_nBlockReadState = 1;
+    m_nBlockReadState = kBlockReadFirst;
   }
-  if (m_nTimeSyncState != 0) TimeSyncStep();
-  if (m_nParamState >= 1) {
+  if (m_nTimeSyncState != TimeSyncState::kIdle) TimeSyncStep();
+  if (m_nParamState != ParamState::kIdle) {
     ParamStep();
   } else if (m_bParamDownload) {
     m_bParamDownload = 0;
-    m_nParamState = 1;
+    m_nParamState = ParamState::kSendInterval;
   }
   PollStep();
 }
 
 void CMeasure::ConnectStep(BYTE bConnectPermission) {
   switch (m_nConnectState) {
-    case 1:
-      if (bConnectPermission) m_nConnectState = 2;
+    case ConnectState::kWaitPermission:
+      if (bConnectPermission) m_nConnectState = ConnectState::kSendIdent;
       break;
-    case 2:
+    case ConnectState::kSendIdent:
       m_CmdSeq.Request(CMD_IDENT, nullptr, &m_nConnectTicket);
-      m_nConnectState = 3;
+      m_nConnectState = ConnectState::kWaitIdent;
       break;
-    case 3: {
+    case ConnectState::kWaitIdent: {
       const int status = m_CmdSeq.GetRequestStatus(m_nConnectTicket);
       if (status == CMD_PENDING) break;
       if (status >= CMD_ANSWERED) {
         m_bConnectionOk = 1;
         m_strConnection = kConnectionOk;
-        m_nConnectState = 4;
+        m_nConnectState = ConnectState::kSendStop;
       } else {
         m_bConnectionOk = 0;
         m_strConnection = kConnectionLost;
-        m_nConnectState = 1;
+        m_nConnectState = ConnectState::kWaitPermission;
       }
       m_bStatusChanged = 1;
       break;
     }
-    case 4: {
+    case ConnectState::kSendStop: {
       const BYTE stop[] = {1, CTRL_STOP};
       m_CmdSeq.Request(CMD_CONTROL, stop, &m_nConnectTicket);
-      m_nConnectState = 5;
+      m_nConnectState = ConnectState::kWaitStop;
       break;
     }
-    case 5:
-      if (m_CmdSeq.GetRequestStatus(m_nConnectTicket) != CMD_PENDING) m_nConnectState = 6;
+    case ConnectState::kWaitStop:
+      if (m_CmdSeq.GetRequestStatus(m_nConnectTicket) != CMD_PENDING) m_nConnectState = ConnectState::kDone;
       break;
-    case 6:
-      m_nMainState = 1;
+    case ConnectState::kDone:
+      m_nMainState = MainState::kConnected;
       m_bParamDownload = 1;
       break;
-    default: break;
+    case ConnectState::kIdle: break;
   }
 }
 
@@ -447,54 +447,54 @@ void CMeasure::ParamStep() {
   // again (see the poll step); until the module has confirmed the interval,
   // no record takes its time from it.
   auto lost = [this] {
-    m_nParamState = 0;
+    m_nParamState = ParamState::kIdle;
     if (!m_bParamLossReported) {
       m_bParamLossReported = 1;
       REPORT(-9, StrFormat(kMsgParamLost, static_cast<unsigned>(m_nInterval)).c_str());
     }
   };
   switch (m_nParamState) {
-    case 1: {
+    case ParamState::kSendInterval: {
       m_bParamIncomplete = 1;
       m_nSentInterval = m_nInterval & 0xFF;
       // What the module measures at from now on is unknown until it answers.
       if (m_nSentInterval != m_nConfirmedInterval) m_nConfirmedInterval = 0;
       const BYTE interval[] = {2, CTRL_INTERVAL, static_cast<BYTE>(m_nSentInterval)};
       m_CmdSeq.Request(CMD_CONTROL, interval, &m_nParamTicket);
-      m_nParamState = 2;
+      m_nParamState = ParamState::kWaitInterval;
       break;
     }
-    case 2: {
+    case ParamState::kWaitInterval: {
       const int status = m_CmdSeq.GetRequestStatus(m_nParamTicket);
       if (status == CMD_PENDING) break;
       if (status >= CMD_ANSWERED) {
         m_nConfirmedInterval = m_nSentInterval;
-        m_nParamState = 3;
+        m_nParamState = ParamState::kSendAverage;
       } else {
         lost();
       }
       break;
     }
-    case 3: {
+    case ParamState::kSendAverage: {
       const BYTE average[] = {2, CTRL_AVERAGE, m_nAverageCount};
       m_CmdSeq.Request(CMD_CONTROL, average, &m_nParamTicket);
-      m_nParamState = 4;
+      m_nParamState = ParamState::kWaitAverage;
       break;
     }
-    case 4: {
+    case ParamState::kWaitAverage: {
       const int status = m_CmdSeq.GetRequestStatus(m_nParamTicket);
       if (status == CMD_PENDING) break;
       if (status >= CMD_ANSWERED) {
         m_bReadEeprom = 1;
         m_bParamIncomplete = 0;
         m_bParamLossReported = 0;
-        m_nParamState = 0;
+        m_nParamState = ParamState::kIdle;
       } else {
         lost();
       }
       break;
     }
-    default: m_nParamState = 0; break;
+    case ParamState::kIdle: break;
   }
 }
 
@@ -510,8 +510,8 @@ bool CMeasure::BlockIdleTooLong() {
 
 void CMeasure::BlockReadStep() {
   const int state = m_nBlockReadState;
-  if (state < 1 || state > 8) {
-    m_nBlockReadState = 0;
+  if (state < kBlockReadFirst || state > kBlockReadLast) {
+    m_nBlockReadState = kBlockReadIdle;
     return;
   }
   if (state % 2 == 1) {
@@ -521,20 +521,20 @@ void CMeasure::BlockReadStep() {
     return;
   }
   if (m_bBlockDone) {
-    m_nBlockReadState = state == 8 ? 0 : state + 1;
+    m_nBlockReadState = state == kBlockReadLast ? kBlockReadIdle : state + 1;
     return;
   }
   // A block that stops coming ends the read, so that a later one can run.
   if (BlockIdleTooLong()) {
     m_bBlockRunning = 0;
-    m_nBlockReadState = 0;
+    m_nBlockReadState = kBlockReadIdle;
     REPORT(-8, StrFormat(kMsgBlockGivenUp, m_nBlockNo, static_cast<int>(MEAS_BLOCK_IDLE_MS / 1000)).c_str());
   }
 }
 
 bool CMeasure::RoomForBlock() const {
   // The poll's requests go first.
-  if (m_nPollState != 1) return false;
+  if (m_nPollState != PollState::kWaitPeriod) return false;
   // No set to wait for.
   if (!m_bMeasuring || m_bStartIncomplete || !m_bConnectionOk || !IsIntervalConfirmed()) return true;
   // A block holds up the next poll for a few cycles: harmless where the
@@ -566,17 +566,17 @@ void CMeasure::PollStep() {
   ++m_nPollCounter;
   if (m_nCyclesSinceSet < INT_MAX) ++m_nCyclesSinceSet;
   switch (m_nPollState) {
-    case 1:
+    case PollState::kWaitPeriod:
       if (m_nPollCounter < GetPollPeriod()) break;
-      m_nPollState = 2;
+      m_nPollState = PollState::kSendIdent;
       [[fallthrough]];
-    case 2:
+    case PollState::kSendIdent:
       m_nPollCounter = 0;
       m_CmdSeq.SetNewDataFlag(0);
       m_CmdSeq.Request(CMD_IDENT, nullptr, &m_nPollTicket);
-      m_nPollState = 3;
+      m_nPollState = PollState::kWaitIdent;
       break;
-    case 3: {
+    case PollState::kWaitIdent: {
       const int status = m_CmdSeq.GetRequestStatus(m_nPollTicket);
       if (status == CMD_PENDING) break;
       if (status >= CMD_ANSWERED) {
@@ -585,36 +585,37 @@ void CMeasure::PollStep() {
         ShowConnected();
         // The module answers again: a download or a start it missed is sent
         // anew, the start at its trigger as the first one.
-        if (m_bParamIncomplete && m_nParamState == 0) m_bParamDownload = 1;
-        if (m_bStartIncomplete && m_bMeasuring && m_nTimeSyncState == 0) m_nTimeSyncState = 1;
+        if (m_bParamIncomplete && m_nParamState == ParamState::kIdle) m_bParamDownload = 1;
+        if (m_bStartIncomplete && m_bMeasuring && m_nTimeSyncState == TimeSyncState::kIdle) {
+          m_nTimeSyncState = TimeSyncState::kWaitTrigger;
+        }
       } else {
         if (m_bConnectionOk) m_bStatusChanged = 1;
         m_bConnectionOk = 0;
         m_strConnection = kConnectionLost;
       }
       if (m_CmdSeq.GetNewDataFlag() != 0) {
-        m_nFetchState = 1;
-        m_nPollState = 5;
+        m_nFetchState = FetchState::kSendFetch;
+        m_nPollState = PollState::kFetch;
         FetchValuesStep();
       } else {
-        m_nPollState = 1;
+        m_nPollState = PollState::kWaitPeriod;
       }
       break;
     }
-    case 5: FetchValuesStep(); break;
-    default: break;
+    case PollState::kFetch: FetchValuesStep(); break;
   }
 }
 
 void CMeasure::FetchValuesStep() {
   switch (m_nFetchState) {
-    case 1: {
+    case FetchState::kSendFetch: {
       const BYTE params[] = {1, 3};
       m_CmdSeq.Request(CMD_FETCH, params, &m_nFetchTicket);
-      m_nFetchState = 2;
+      m_nFetchState = FetchState::kWaitFetch;
       break;
     }
-    case 2: {
+    case FetchState::kWaitFetch: {
       const int status = m_CmdSeq.GetRequestStatus(m_nFetchTicket);
       if (status == CMD_PENDING) break;
       // Only a value set that came since the last distribution: a fetch that
@@ -632,10 +633,9 @@ void CMeasure::FetchValuesStep() {
           m_bValuesFresh = 0;
         }
       }
-      m_nPollState = 1;
+      m_nPollState = PollState::kWaitPeriod;
       break;
     }
-    default: m_nFetchState = 1; break;
   }
 }
 

@@ -174,13 +174,45 @@ class CMeasure : public CErrorString, public CMeasChanOwner {
   BYTE GetInputFlag(int nInput) const;  // 1..6; 0 otherwise
   WORD GetValue(int nInput) const;      // 1..6, 1/100 ohm; 0 otherwise
 
+  // The states of the cycle's steps. Connecting: leave to connect, the
+  // module's identification, the stop of a measurement it may still run.
+  enum class ConnectState {
+    kIdle = 0,
+    kWaitPermission = 1,
+    kSendIdent = 2,
+    kWaitIdent = 3,
+    kSendStop = 4,
+    kWaitStop = 5,
+    kDone = 6,
+  };
+  enum class MainState { kConnecting = 0, kConnected = 1 };
+  // The parameter download: interval, then averages.
+  enum class ParamState { kIdle = 0, kSendInterval = 1, kWaitInterval = 2, kSendAverage = 3, kWaitAverage = 4 };
+  // The module's start at the trigger, and its stop.
+  enum class TimeSyncState {
+    kIdle = 0,
+    kWaitTrigger = 1,
+    kSendStart = 2,
+    kWaitStart = 3,
+    kSendStop = 10,
+    kWaitStop = 11,
+  };
+  // The poll: a period's wait, the identification whose answer says whether
+  // a value set waits, and the fetch of that set.
+  enum class PollState { kWaitPeriod = 1, kSendIdent = 2, kWaitIdent = 3, kFetch = 5 };
+  enum class FetchState { kSendFetch = 1, kWaitFetch = 2 };
+  // The EEPROM read: state 2k - 1 asks for the k-th block, 2k waits for it.
+  static constexpr int kBlockReadIdle = 0;
+  static constexpr int kBlockReadFirst = 1;
+  static constexpr int kBlockReadLast = 8;
+
   // State of the steps, for the tests and the CAN dialog.
-  int GetConnectState() const { return m_nConnectState; }
-  int GetMainState() const { return m_nMainState; }
-  int GetParamState() const { return m_nParamState; }
+  int GetConnectState() const { return static_cast<int>(m_nConnectState); }
+  int GetMainState() const { return static_cast<int>(m_nMainState); }
+  int GetParamState() const { return static_cast<int>(m_nParamState); }
   int GetBlockReadState() const { return m_nBlockReadState; }
-  int GetTimeSyncState() const { return m_nTimeSyncState; }
-  int GetPollState() const { return m_nPollState; }
+  int GetTimeSyncState() const { return static_cast<int>(m_nTimeSyncState); }
+  int GetPollState() const { return static_cast<int>(m_nPollState); }
   // Cycles from one poll's identification request to the next: short enough
   // that every value set is fetched before the module measures the next.
   int GetPollPeriod() const;
@@ -283,17 +315,17 @@ class CMeasure : public CErrorString, public CMeasChanOwner {
   void CollectCanError();
 
   BYTE m_bInitialized = 0;
-  int m_nConnectState = 0;   // 0 idle, 1..6
-  WORD m_nMainState = 0;     // 0 connecting, 1 connected
+  ConnectState m_nConnectState = ConnectState::kIdle;
+  MainState m_nMainState = MainState::kConnecting;
   int m_bMeasuring = 0;
-  int m_nParamState = 0;     // 0 idle, 1..4
+  ParamState m_nParamState = ParamState::kIdle;
   int m_bCanOpen = 0;
   std::string m_strCanError;
-  int m_nPollState = 1;      // 1, 2, 3 or 5
+  PollState m_nPollState = PollState::kWaitPeriod;
   int m_nPollCounter = 0;
-  int m_nFetchState = 1;     // 1 or 2
-  int m_nTimeSyncState = 0;  // 0 idle, 1..3 start, 10..11 stop
-  int m_nBlockReadState = 0; // 0 idle, 1..8
+  FetchState m_nFetchState = FetchState::kSendFetch;
+  TimeSyncState m_nTimeSyncState = TimeSyncState::kIdle;
+  int m_nBlockReadState = kBlockReadIdle;
 
   // Each wait looks at its own request, so that two steps that use the same
   // command code never settle each other.

@@ -46,7 +46,7 @@ int CMeasure::StartStop() {
     m_CmdSeq.Request(CMD_INPUTS, inputs);
     // Further channels join a running measurement without a new start.
     if (wasIdle) {
-      m_nTimeSyncState = 1;
+      m_nTimeSyncState = TimeSyncState::kWaitTrigger;
       m_bStartIncomplete = 1;
     }
     return 1;
@@ -57,7 +57,7 @@ int CMeasure::StartStop() {
   m_bStartLossReported = 0;
   if (m_bConnectionOk) ShowConnected();
   if (m_bMeasuring) {
-    m_nTimeSyncState = 10;
+    m_nTimeSyncState = TimeSyncState::kSendStop;
     m_bMeasuring = 0;
   }
   return 2;
@@ -65,7 +65,7 @@ int CMeasure::StartStop() {
 
 void CMeasure::TimeSyncStep() {
   switch (m_nTimeSyncState) {
-    case 1: {
+    case TimeSyncState::kWaitTrigger: {
       // The module starts only at an interval it has confirmed, so that its
       // counter times every record from the first.
       if (!IsIntervalConfirmed()) break;
@@ -75,21 +75,21 @@ void CMeasure::TimeSyncStep() {
       // One cycle in every second falls into its first 100 ms, millisecond 0 included.
       if (m_nTriggerMode == TRIGGER_SECOND) fire = now.wMilliseconds < 100;
       if (m_nTriggerMode == TRIGGER_MINUTE) fire = now.wSecond == 0;
-      if (fire) m_nTimeSyncState = 2;
+      if (fire) m_nTimeSyncState = TimeSyncState::kSendStart;
       break;
     }
-    case 2: {
+    case TimeSyncState::kSendStart: {
       const BYTE start[] = {1, CTRL_START};
       m_CmdSeq.Request(CMD_CONTROL, start, &m_nTimeSyncTicket);
-      m_nTimeSyncState = 3;
+      m_nTimeSyncState = TimeSyncState::kWaitStart;
       break;
     }
-    case 3: {
+    case TimeSyncState::kWaitStart: {
       // Until the module has confirmed its start no value is taken; a start
       // it missed is sent again once it answers again (see the poll step).
       const int status = m_CmdSeq.GetRequestStatus(m_nTimeSyncTicket);
       if (status == CMD_PENDING) break;
-      m_nTimeSyncState = 0;
+      m_nTimeSyncState = TimeSyncState::kIdle;
       if (status >= CMD_ANSWERED) {
         m_bStartIncomplete = 0;
         m_bStartLossReported = 0;
@@ -100,16 +100,16 @@ void CMeasure::TimeSyncStep() {
       if (m_bConnectionOk) ShowConnected();
       break;
     }
-    case 11:
-      if (m_CmdSeq.GetRequestStatus(m_nTimeSyncTicket) != CMD_PENDING) m_nTimeSyncState = 0;
+    case TimeSyncState::kWaitStop:
+      if (m_CmdSeq.GetRequestStatus(m_nTimeSyncTicket) != CMD_PENDING) m_nTimeSyncState = TimeSyncState::kIdle;
       break;
-    case 10: {
+    case TimeSyncState::kSendStop: {
       const BYTE stop[] = {1, CTRL_STOP};
       m_CmdSeq.Request(CMD_CONTROL, stop, &m_nTimeSyncTicket);
-      m_nTimeSyncState = 11;
+      m_nTimeSyncState = TimeSyncState::kWaitStop;
       break;
     }
-    default: break;
+    case TimeSyncState::kIdle: break;
   }
 }
 

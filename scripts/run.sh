@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the program and starts it on the simulated
-# measuring module, with a demo user directory and a settings store of its own
-# under build/demo: the user's own settings are never touched. The program
-# runs from build/demo/bin, beside a kelvix.ini whose [CAN] Library key names
-# the stand-in CAN library; the one in build/bin keeps the vendor's library.
+# Installs what is needed, builds the program alone (no tests, no benchmarks)
+# in build/program and starts it on the simulated measuring module, with a
+# demo user directory and a settings store of its own under build/demo: the
+# user's own settings are never touched. The program runs from build/demo/bin,
+# beside a kelvix.ini whose [CAN] Library key names the stand-in CAN library;
+# the one in build/program/bin keeps the vendor's library.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVIX_BUILD_BENCH=OFF
+built=build/program
+bash scripts/build.sh "$built" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVIX_BUILD_TESTS=OFF -DKELVIX_BUILD_BENCH=OFF
 
 demo="$PWD/build/demo"
 users="$demo/user"
@@ -40,11 +42,11 @@ fi
 # configuration template and its settings file with the stand-in library.
 bin="$demo/bin"
 mkdir -p "$bin"
-ln -f build/bin/kelvix "$bin/kelvix" 2>/dev/null || cp -f build/bin/kelvix "$bin/kelvix"
-cp -f build/bin/kelvix_vorlage.stp "$bin/"
+ln -f "$built/bin/kelvix" "$bin/kelvix" 2>/dev/null || cp -f "$built/bin/kelvix" "$bin/kelvix"
+cp -f "$built/bin/kelvix_vorlage.stp" "$bin/"
 {
-  cat build/bin/kelvix.ini
-  printf '\n[CAN]\nLibrary=%s\n' "$PWD/build/bin/libkelvix_canlib_sim.so"
+  cat "$built/bin/kelvix.ini"
+  printf '\n[CAN]\nLibrary=%s\n' "$PWD/$built/bin/libkelvix_canlib_sim.so"
 } > "$bin/kelvix.ini"
 
 XDG_CONFIG_HOME="$demo/config" exec "$bin/kelvix" "$@"

@@ -1,7 +1,7 @@
 #include "app/dialogs/aboutdlg.h"
 
-#include "app/version.h"
 #include "resources/tmpl_about.h"
+#include "resources/version.h"
 
 CAboutDlg::CAboutDlg(wxWindow* parent) : CTemplateDialog(parent, kTmplAbout) {}
 

@@ -1,7 +1,7 @@
 #include "app/dialogs/dlgmeaschan.h"
 
 #include "app/dialogs/dialogs.h"
-#include "app/gridresultchan.h"
+#include "app/dialogs/gridresultchan.h"
 #include "measure/qorn_meas.h"
 #include "platform/msgbox.h"
 #include "resources/tmpl_measchan.h"

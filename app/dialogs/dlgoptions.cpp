@@ -3,8 +3,8 @@
 #include <wx/gdicmn.h>
 
 #include "app/dialogs/dialogs.h"
-#include "app/version.h"
 #include "resources/tmpl_options.h"
+#include "resources/version.h"
 #include "settings/proginifile.h"
 #include "tools_source/strtools.h"
 

@@ -1,7 +1,7 @@
 #include "app/dialogs/dlgstartstop.h"
 
 #include "app/dialogs/dialogs.h"
-#include "app/gridresultchan.h"
+#include "app/dialogs/gridresultchan.h"
 #include "measure/qorn_meas.h"
 #include "resources/tmpl_startstop.h"
 #include "settings/proginifile.h"

@@ -3,7 +3,7 @@
 #include <wx/grid.h>
 
 #include "app/dialogs/dialogs.h"
-#include "app/griduserlist.h"
+#include "app/dialogs/griduserlist.h"
 #include "grid/wxtext.h"
 #include "platform/msgbox.h"
 #include "resources/tmpl_userlist.h"
@@ -14,16 +14,12 @@ CDlgUserList::CDlgUserList(wxWindow* pParent) : CTemplateDialog(pParent, kTmplUs
   Bind(WM_UPDATE_GRID, &CDlgUserList::OnUpdateGrid, this);
 }
 
-CDlgUserList::~CDlgUserList() {
-  // The table's cells point at the users of the copy.
-  delete m_pGrid;
-  m_pGrid = nullptr;
-}
+CDlgUserList::~CDlgUserList() = default;
 
 bool CDlgUserList::OnInitDialog() {
-  if (m_pGrid == nullptr) {
+  if (!m_pGrid) {
     m_listCopy = g_UserList;
-    m_pGrid = new CGridUserList(this, &g_ProgIniFile.m_colsUser, &m_listCopy);
+    m_pGrid = std::make_unique<CGridUserList>(this, &g_ProgIniFile.m_colsUser, &m_listCopy);
     m_pGrid->AttachToControl(this, IDC_USERLIST_GRID);
     m_pGrid->SetPaintEnabled(TRUE);
     m_pGrid->UpdateTable();
@@ -32,7 +28,7 @@ bool CDlgUserList::OnInitDialog() {
   ShowListState();
   SetTitle(ToWx(g_ProgIniFile.IsAdmin() ? "Benutzerliste - Administrator Modus" : "Benutzerliste"));
   // The table is what the user works with; the two fields only show.
-  if (m_pGrid != nullptr && m_pGrid->GetGridWindow() != nullptr) {
+  if (m_pGrid && m_pGrid->GetGridWindow() != nullptr) {
     m_pGrid->GetGridWindow()->SetFocus();
     return false;
   }
@@ -51,7 +47,7 @@ void CDlgUserList::OnUpdateGrid(wxCommandEvent& event) {
 }
 
 void CDlgUserList::OnOK() {
-  if (m_pGrid != nullptr) {
+  if (m_pGrid) {
     // An edit still open is taken first; one the table refuses keeps the dialog open.
     if (!m_pGrid->EndCellEdit(FALSE)) return;
     g_UserList = m_listCopy;

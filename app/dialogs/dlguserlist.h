@@ -3,6 +3,7 @@
 // table; OK puts the copy in place of the list and saves the user list file,
 // Cancel drops every change.
 
+#include <memory>
 #include <string>
 
 #include "grid/templatedlg.h"
@@ -16,7 +17,7 @@ class CDlgUserList : public CTemplateDialog {
   explicit CDlgUserList(wxWindow* pParent);
   ~CDlgUserList() override;
 
-  CGridUserList* GetGrid() const { return m_pGrid; }
+  CGridUserList* GetGrid() const { return m_pGrid.get(); }
   const CUserList& GetWorkingList() const { return m_listCopy; }
 
  protected:
@@ -30,6 +31,7 @@ class CDlgUserList : public CTemplateDialog {
 
   std::string m_strActiveUser;
   DWORD m_nUserCount = 0;
-  CGridUserList* m_pGrid = nullptr;
   CUserList m_listCopy;
+  // The table shows users of the copy: the copy outlives it.
+  std::unique_ptr<CGridUserList> m_pGrid;
 };

@@ -11,7 +11,7 @@
 #include "app/dialogs/dialogs.h"
 #include "app/dialogs/dlgmeaschan.h"
 #include "app/dialogs/dlgstartstop.h"
-#include "app/gridresultchan.h"
+#include "app/dialogs/gridresultchan.h"
 #include "grid/wxtext.h"
 #include "measure/qorn_meas.h"
 #include "platform/ini.h"

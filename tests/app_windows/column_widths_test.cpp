@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "app/gridresultchan.h"
+#include "app/dialogs/gridresultchan.h"
 #include "app/shellrules.h"
 #include "grid/gridsetup.h"
 #include "grid/wxtext.h"

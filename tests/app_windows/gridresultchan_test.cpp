@@ -1,4 +1,4 @@
-#include "app/gridresultchan.h"
+#include "app/dialogs/gridresultchan.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>

@@ -16,8 +16,9 @@
 
 #include "app/dialogs/dlgfilestring.h"
 #include "app/dialogs/dlguserlist.h"
+#include "app/dialogs/griduserlist.h"
 #include "app/dialogs/pathdialog.h"
-#include "app/griduserlist.h"
+#include "dialog_driving.h"
 #include "grid/wxtext.h"
 #include "measure/qorn_meas.h"
 #include "resources/tmpl_filestring.h"
@@ -26,7 +27,6 @@
 #include "settings/user.h"
 #include "support/scripted_msgbox.h"
 #include "support/temp_dir.h"
-#include "dialog_driving.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "app/gridresultchan.h"
+#include "app/dialogs/gridresultchan.h"
 #include "app/shellrules.h"
 #include "measure/chan_support.h"
 #include "program_fixture.h"

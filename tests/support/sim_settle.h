@@ -6,40 +6,17 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdint>
 #include <functional>
-#include <mutex>
-#include <thread>
 
 #include "canlib_sim/canlib_sim.h"
 #include "measure/qorn_meas.h"
 #include "platform/clock.h"
-
-// Every request of the last cycle has reached the module, and every frame it
-// sent back waits in the channel's receive FIFO.
-inline bool SimTrafficSettled(CMeasure& meas) {
-  CCanKvaserChannel* ch = meas.m_pChannel;
-  if (ch == nullptr) return true;
-  {
-    std::lock_guard<std::mutex> lock(g_csCanTx);
-    if (ch->m_TxFifo.NotEmpty()) return false;
-  }
-  SimModuleState st{};
-  canSimModuleGetState(&st);
-  const CanChannelInfo& rec = meas.m_Can.m_ChanInfo[ch->m_nChannel];
-  return st.framesWaiting == 0 &&
-         st.framesSent == static_cast<std::uint32_t>(rec.m_nRxCount.load() + rec.m_nRxDropCount.load());
-}
+#include "support/sim_traffic.h"
 
 // Waits for the traffic to settle (a test failure after 10 s), runs one
 // cycle, then moves both clocks on by 100 ms.
 inline void SimTick(CMeasure& meas, const std::function<void()>& cycle) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!SimTrafficSettled(meas)) {
-    ASSERT_LT(std::chrono::steady_clock::now(), limit) << "the worker carries no frames";
-    std::this_thread::yield();
-  }
+  ASSERT_TRUE(WaitForSimTraffic(meas)) << "the worker carries no frames";
   cycle();
   platform::AdvanceClockMs(100);
   canSimModuleAdvanceMs(100);

@@ -1,4 +1,4 @@
-#include "app/griduserlist.h"
+#include "app/dialogs/griduserlist.h"
 
 #include <wx/grid.h>
 #include <wx/textctrl.h>
