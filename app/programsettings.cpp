@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "can/canlibload.h"
+#include "platform/fspath.h"
 #include "platform/ini.h"
 #include "settings/user.h"
 
@@ -12,7 +13,9 @@ std::string ProgramFilePath(const std::string& name) {
   char exe[PATH_MAX];
   const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
   if (n <= 0) return name;
-  std::string path(exe, static_cast<size_t>(n));
+  // A folder whose name cannot be kept shows "?" in the path, and its files are not found.
+  std::string path;
+  FromSystemPath(std::string_view(exe, static_cast<size_t>(n)), &path);
   path.erase(path.find_last_of('/') + 1);
   return path + name;
 }

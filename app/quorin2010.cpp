@@ -12,6 +12,7 @@
 #include "app/programsettings.h"
 #include "app/singleinstance.h"
 #include "app/wxmsgbox.h"
+#include "grid/wxtext.h"
 #include "resources/menu_mainframe.h"
 
 namespace {
@@ -43,7 +44,7 @@ bool CQuorin2010App::OnInit() {
   ApplyProgramSettings(LoadProgramSettings(ProgramSettingsPath()));
 
   std::vector<std::string> args;
-  for (int i = 0; i < argc; ++i) args.push_back(argv[i].ToStdString());
+  for (int i = 0; i < argc; ++i) args.push_back(FromWx(argv[i]));  // a path among them as in memory
   m_started = StartProgram(g_SingleInstance, args) != nullptr;
   if (m_started && m_sessionEnd.IsEnding()) EndSession();
   return true;

@@ -4,6 +4,7 @@
 
 #include "app/shellrules.h"
 #include "measure/qorn_meas.h"
+#include "platform/fspath.h"
 #include "platform/msgbox.h"
 #include "resources/menu_mainframe.h"
 #include "settings/user.h"
@@ -17,7 +18,7 @@ BOOL CQuorin2010Doc::OnNewDocument() {
 }
 
 BOOL CQuorin2010Doc::OnOpenDocument(LPCSTR path) {
-  std::FILE* f = path != nullptr ? std::fopen(path, "rb") : nullptr;
+  std::FILE* f = path != nullptr ? std::fopen(ToSystemPath(path).c_str(), "rb") : nullptr;
   if (f == nullptr) {
     AfxMessageBox(shelltext::kOpenDocFailed, MB_OK | MB_ICONEXCLAMATION);
     return FALSE;

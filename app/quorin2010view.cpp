@@ -21,6 +21,7 @@
 #include "grid/wxtext.h"
 #include "measure/qorn_meas.h"
 #include "platform/clock.h"
+#include "platform/fspath.h"
 #include "platform/msgbox.h"
 #include "resources/menu_mainframe.h"
 #include "resources/tmpl_mainform.h"
@@ -394,7 +395,8 @@ void CQuorin2010View::OnReportFileDelete() {
   const char* path = g_ProgIniFile.GetReportFile();
   if (FileExists(path)) {
     m_strStatusText = StrFormat(shelltext::kAskDeleteReport, path);
-    if (AfxMessageBox(m_strStatusText.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES && std::remove(path) != 0) {
+    if (AfxMessageBox(m_strStatusText.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES &&
+        std::remove(ToSystemPath(path).c_str()) != 0) {
       g_LogFile.Report(errno, shelltext::kReportDeleteFailed, __LINE__, __FILE__);
     }
   } else {

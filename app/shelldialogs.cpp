@@ -9,6 +9,7 @@
 #include "app/shellrules.h"
 #include "grid/templatedlg.h"
 #include "grid/wxtext.h"
+#include "tools_source/pathcheck.h"
 
 namespace {
 
@@ -27,11 +28,15 @@ int GridSetup(CGridColInfo* set, const std::string& tableName) {
 
 int ChooseFile(wxWindow* parent, const std::string& title, const std::string& filter, const std::string& defaultExt,
                const std::string& initialDir, const std::string& initialFile, std::string* chosen) {
-  wxFileDialog dlg(parent, ToWx(title), ToWx(initialDir), ToWx(initialFile), ToWx(WxFilterOf(filter.c_str())),
+  wxFileDialog dlg(parent, ToWx(title), PathToWx(initialDir), PathToWx(initialFile), ToWx(WxFilterOf(filter.c_str())),
                    wxFD_OPEN);
   (void)defaultExt;  // an opened file keeps the name it has
   if (dlg.ShowModal() != wxID_OK) return kIdCancel;
-  const std::string path = FromWx(dlg.GetPath());
+  std::string path;
+  if (!PathFromWx(dlg.GetPath(), &path)) {
+    pathcheck::TellUnstorablePath(path.c_str());
+    return kIdCancel;
+  }
   if (path.empty()) return kIdCancel;
   if (chosen != nullptr) *chosen = path;
   return kIdOk;

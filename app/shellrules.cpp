@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "platform/cp1252.h"
+#include "platform/fspath.h"
 #include "settings/proginifile.h"
 #include "tools_source/strtools.h"
 
@@ -24,12 +25,12 @@ namespace {
 
 bool IsFile(const std::string& path) {
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return ::stat(ToSystemPath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool IsFolder(const std::string& path) {
   struct stat st {};
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return !path.empty() && ::stat(ToSystemPath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/shellrules.h"
+#include "platform/fspath.h"
 #include "tools_source/strtools.h"
 
 namespace {
@@ -49,7 +50,7 @@ std::string UserName(uid_t uid) {
 CSingleInstanceGuard::CSingleInstanceGuard(LPCSTR name, LPCSTR folder) {
   const std::string dir = folder != nullptr && *folder != '\0' ? folder : kSharedLockFolder;
   m_strLockFile = dir + "/" + LockFileName(name);
-  m_fd = OpenLockFile(m_strLockFile);
+  m_fd = OpenLockFile(ToSystemPath(m_strLockFile));
   if (m_fd < 0) {
     Refuse(shelltext::kLockFileNotOpened);
     return;
@@ -81,7 +82,7 @@ void CSingleInstanceGuard::Refuse(const char* problem) {
   m_fd = -1;
   struct stat st {};
   std::string detail;
-  if (::lstat(m_strLockFile.c_str(), &st) != 0) {
+  if (::lstat(ToSystemPath(m_strLockFile).c_str(), &st) != 0) {
     detail = StrFormat(shelltext::kLockFileNotCreated, m_strLockFile.c_str());
   } else if (S_ISLNK(st.st_mode)) {
     detail = StrFormat(shelltext::kLockFileIsLink, m_strLockFile.c_str(), UserName(st.st_uid).c_str());

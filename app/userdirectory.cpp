@@ -8,6 +8,7 @@
 #include "app/settingsstore.h"
 #include "app/shellrules.h"
 #include "measure/qorn_meas.h"
+#include "platform/fspath.h"
 #include "platform/msgbox.h"
 #include "resources/version.h"
 #include "settings/proginifile.h"
@@ -58,7 +59,7 @@ void ReportLine(const std::string& text) { g_LogFile.Report(0, text.c_str(), 0, 
 
 std::string CopyIntoNewFile(const std::string& from, const std::string& to) {
   std::string bytes;
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  const int in = ::open(ToSystemPath(from).c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return CauseOf(errno, "Vorlage");
   char buf[4096];
   for (;;) {
@@ -75,13 +76,14 @@ std::string CopyIntoNewFile(const std::string& from, const std::string& to) {
   ::close(in);
 
   // O_EXCL: a file that appeared meanwhile is never overwritten.
-  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const std::string onDisk = ToSystemPath(to);
+  const int out = ::open(onDisk.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (out < 0) return CauseOf(errno, "Datei");
   const bool written = WriteAll(out, bytes);
   int error = written ? 0 : errno;
   if (::close(out) != 0 && error == 0) error = errno;
   if (!written || error != 0) {
-    ::unlink(to.c_str());
+    ::unlink(onDisk.c_str());
     return CauseOf(error != 0 ? error : EIO, "Datei");
   }
   return std::string();

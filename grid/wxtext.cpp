@@ -2,6 +2,8 @@
 
 #include <wx/strconv.h>
 
+#include "platform/fspath.h"
+
 namespace {
 
 wxCSConv& Cp1252() {
@@ -34,4 +36,18 @@ std::string FromWx(const wxString& text) {
     }
   }
   return out;
+}
+
+wxString PathToWx(const std::string& cp1252) {
+  if (cp1252.empty()) return wxString();
+  return wxString(ToSystemPath(cp1252).c_str(), wxConvFile);
+}
+
+bool PathFromWx(const wxString& path, std::string* cp1252) {
+  const wxScopedCharBuffer onDisk = path.fn_str();
+  if (onDisk.length() == 0 && !path.empty()) {
+    *cp1252 = FromWx(path);
+    return false;
+  }
+  return FromSystemPath(std::string_view(onDisk.data(), onDisk.length()), cp1252);
 }

@@ -13,7 +13,7 @@
 // identity it was opened under (a file no longer at its path is lost).
 struct DataFileRef {
   int fd = -1;
-  std::string path;
+  std::string path;  // as on disk
   std::uint64_t dev = 0;
   std::uint64_t ino = 0;
 };

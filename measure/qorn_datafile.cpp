@@ -11,6 +11,7 @@
 
 #include "measure/recordwriter.h"
 #include "platform/clock.h"
+#include "platform/fspath.h"
 #include "platform/msgbox.h"
 #include "tools_source/logfile.h"
 #include "tools_source/strtools.h"
@@ -319,11 +320,12 @@ int CDataFile::Open(LPCSTR path, BOOL bWrite, BOOL bRead, BOOL bText, BOOL bCrea
   int err = ENOENT;
   bool notRegular = false;
   if (path != nullptr && *path != 0) {
+    const std::string onDisk = ToSystemPath(path);
     struct stat st {};
-    if (::stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (::stat(onDisk.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
       notRegular = true;
     } else {
-      fd = ::open(path, flags | O_NONBLOCK, 0666);
+      fd = ::open(onDisk.c_str(), flags | O_NONBLOCK, 0666);
       err = errno;
       if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
         ::close(fd);
@@ -392,13 +394,13 @@ void CDataFile::CloseFile() {
 void CDataFile::Discard() {
   const bool ours = m_bOpen && DataFileStillAtPath(FileRef());
   Close();
-  if (ours) ::unlink(m_strPath.c_str());
+  if (ours) ::unlink(ToSystemPath(m_strPath).c_str());
 }
 
 DataFileRef CDataFile::FileRef() const {
   DataFileRef ref;
   ref.fd = m_fd;
-  ref.path = m_strPath;
+  ref.path = ToSystemPath(m_strPath);
   ref.dev = m_nFileDev;
   ref.ino = m_nFileIno;
   return ref;

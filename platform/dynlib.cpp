@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/fspath.h"
+
 // A module handle is the loader's own handle under another name.
 namespace {
 void* Raw(HMODULE m) { return reinterpret_cast<void*>(m); }
@@ -20,9 +22,9 @@ namespace {
 
 // The program's own folder comes first for a bare name. The run path says
 // so as well, but a dlopen wrapped by a sanitizer runtime searches with the
-// runtime's run path instead of the program's.
-std::string InProgramFolder(LPCSTR fileName) {
-  if (std::strchr(fileName, '/') != nullptr) return {};
+// runtime's run path instead of the program's. Both names as on disk.
+std::string InProgramFolder(const std::string& fileName) {
+  if (fileName.find('/') != std::string::npos) return {};
   char exe[PATH_MAX];
   const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
   if (n <= 0) return {};
@@ -36,22 +38,26 @@ std::string InProgramFolder(LPCSTR fileName) {
 
 thread_local std::string t_loadError;
 
-// The loader's text of the dlopen that just failed.
+// The loader's text of the dlopen that just failed; it names the file as on disk.
 std::string DlError() {
   const char* text = ::dlerror();
-  return text != nullptr ? text : "unbekannter Fehler";
+  if (text == nullptr) return "unbekannter Fehler";
+  std::string shown;
+  FromSystemPath(text, &shown);
+  return shown;
 }
 
 // On failure *error says why: a file in the program's folder that exists
 // but does not load names the real cause better than the search after it.
 void* Open(LPCSTR fileName, int mode, std::string* error = nullptr) {
-  const std::string local = InProgramFolder(fileName);
+  const std::string onDisk = ToSystemPath(fileName);
+  const std::string local = InProgramFolder(onDisk);
   std::string localError;
   if (!local.empty()) {
     if (void* h = ::dlopen(local.c_str(), mode)) return h;
     localError = DlError();
   }
-  void* h = ::dlopen(fileName, mode);
+  void* h = ::dlopen(onDisk.c_str(), mode);
   if (h == nullptr && error != nullptr) *error = localError.empty() ? DlError() : localError;
   return h;
 }
@@ -86,12 +92,14 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buf, DWORD size) {
     buf[0] = '\0';
     return 0;
   }
-  const char* path = map->l_name;
+  const char* onDisk = map->l_name;
   char resolved[PATH_MAX];
-  if (path[0] != '/' && ::realpath(path, resolved) != nullptr) path = resolved;
-  const std::size_t len = std::strlen(path);
-  const std::size_t n = len < size - 1 ? len : size - 1;
-  std::memcpy(buf, path, n);
+  if (onDisk[0] != '/' && ::realpath(onDisk, resolved) != nullptr) onDisk = resolved;
+  // Only shown and compared by name: a name that cannot be kept shows "?".
+  std::string path;
+  FromSystemPath(onDisk, &path);
+  const std::size_t n = path.size() < size - 1 ? path.size() : size - 1;
+  std::memcpy(buf, path.data(), n);
   buf[n] = '\0';
   return static_cast<DWORD>(n);
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/cp1252.h"
+#include "platform/fspath.h"
 
 namespace {
 
@@ -163,7 +164,8 @@ long TempOwner(std::string_view entry, std::string_view base) {
 }
 
 // Removes the temporary files of `target` whose writer no longer runs: left
-// by a save that was killed before its rename.
+// by a save that was killed before its rename. `target` is in its form on
+// disk, so the names are compared as the folder holds them.
 void RemoveStaleTemps(const std::string& target) {
   const std::size_t slash = target.rfind('/');
   const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
@@ -187,13 +189,15 @@ std::string StepFailed(const char* what) { return std::string(what) + " fehlgesc
 // Writes the new content beside the file and renames it over the file, so
 // that a failed write leaves the old file as it was. A failure says why in
 // *why, as it follows a file name.
+// Works on the path's form on disk throughout: the temporary names are made
+// from it and the folder is searched in it.
 bool ReplaceFile(const char* file, const std::string& bytes, bool cleanUp, std::string* why) {
-  std::string target = file;
+  std::string target = ToSystemPath(file);
   struct stat st {};
-  const bool exists = lstat(file, &st) == 0;
+  const bool exists = lstat(target.c_str(), &st) == 0;
   if (exists && S_ISLNK(st.st_mode)) {
     // Write through a link to the file it names, keeping the link.
-    char* real = realpath(file, nullptr);
+    char* real = realpath(target.c_str(), nullptr);
     if (real != nullptr) {
       target = real;
       std::free(real);
@@ -376,7 +380,7 @@ CIniDocument::LoadResult CIniDocument::Load(LPCSTR file) {
   };
   if (file == nullptr || *file == '\0') return fail(kMissing, ENOENT);
   // Non-blocking: opening a pipe for reading would wait for a writer.
-  const int fd = open(file, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  const int fd = open(ToSystemPath(file).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     const int err = errno;
     switch (err) {

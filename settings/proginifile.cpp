@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/fspath.h"
 #include "platform/ini.h"
 #include "tools_source/filetools.h"
 #include "tools_source/logfile.h"
@@ -44,8 +45,10 @@ long LeadingPidCounter(std::string_view text, std::size_t* used) {
 // Removes what a save of an earlier build, which wrote the sets into
 // "<name>.<pid>-<n>.tmp" key by key, left beside the file when it was killed:
 // that file and the temporary files of its key writes
-// ("<name>.<pid>-<n>.tmp.~<pid>-<n>"), of writers that no longer run.
-void RemoveEarlierStaleTemps(const std::string& target) {
+// ("<name>.<pid>-<n>.tmp.~<pid>-<n>"), of writers that no longer run. The
+// names are compared in their form on disk.
+void RemoveEarlierStaleTemps(const std::string& file) {
+  const std::string target = ToSystemPath(file);
   const std::size_t slash = target.rfind('/');
   const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash);
   const std::string base = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".";
@@ -84,7 +87,7 @@ std::string FileText(LPCSTR path, const std::string& cause) {
 // file name.
 std::string MissingCause(LPCSTR path) {
   struct stat st;
-  if (::stat(path, &st) == 0) return "nicht gefunden";  // a name the file test takes for no file
+  if (::stat(ToSystemPath(path).c_str(), &st) == 0) return "nicht gefunden";  // a name the file test takes for no file
   switch (errno) {
     case ENOENT:
     case ENOTDIR:
@@ -187,19 +190,25 @@ int CProgIniFile::LoadOptions(LPCSTR path) {
 int CProgIniFile::SaveOptions(LPCSTR path) {
   if (path == nullptr || path[0] == '\0') return REPORT(-1, "Path Not Set");
 
-  // A link stays a link: the file it names is replaced.
+  // A link stays a link: the file it names is replaced. One whose name
+  // cannot be kept in memory is written through the link.
   std::string target = path;
+  std::string onDisk = ToSystemPath(path);
   struct stat st;
-  if (::lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* real = ::realpath(path, nullptr)) {
-      target = real;
+  if (::lstat(onDisk.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* real = ::realpath(onDisk.c_str(), nullptr)) {
+      std::string named;
+      if (FromSystemPath(real, &named)) {
+        target = named;
+        onDisk = real;
+      }
       std::free(real);
     }
   }
   // A file that may not be written (read-only) is not replaced either, as it
   // could not be deleted.
-  if (::stat(target.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0 ||
-                                          ::access(target.c_str(), W_OK) != 0)) {
+  if (::stat(onDisk.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0 ||
+                                          ::access(onDisk.c_str(), W_OK) != 0)) {
     REPORT(S_ISREG(st.st_mode) ? EACCES : EISDIR, "Fehler bei Options File L\xF6schen");
     return -1;
   }

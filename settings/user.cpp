@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/cp1252.h"
+#include "platform/fspath.h"
 #include "platform/ini.h"
 #include "platform/msgbox.h"
 #include "tools_source/logfile.h"
@@ -399,7 +400,7 @@ int CUserList::Save(LPCSTR file) {
   std::error_code ec;
   std::filesystem::path folder = std::filesystem::path(file).parent_path();
   if (folder.empty()) folder = ".";
-  if (!std::filesystem::is_directory(folder, ec)) {
+  if (!std::filesystem::is_directory(ToSystemPath(folder.string()), ec)) {
     return REPORT(-2, FileText(file, "- Ordner " + folder.string() + " nicht gefunden").c_str());
   }
 

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/clock.h"
+#include "platform/fspath.h"
 #include "tools_source/logfile.h"
 
 extern char** environ;
@@ -109,17 +110,19 @@ bool FindFirst(LPCSTR path, struct stat* found, bool literal = false) {
   const std::string last = slash == std::string::npos ? full : full.substr(slash + 1);
   struct stat st {};
   if (literal || last.find_first_of("*?") == std::string::npos) {
-    if (stat(path, &st) != 0) return false;
+    if (stat(ToSystemPath(full).c_str(), &st) != 0) return false;
     if (found != nullptr) *found = st;
     return true;
   }
-  const std::string dir = slash == std::string::npos ? std::string() : full.substr(0, slash + 1);
+  const std::string dir = slash == std::string::npos ? std::string() : ToSystemPath(full.substr(0, slash + 1));
   DIR* d = opendir(dir.empty() ? "." : dir.c_str());
   if (d == nullptr) return false;
   bool ok = false;
+  std::string name;
   while (const dirent* entry = readdir(d)) {
     if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-    if (!WildMatch(last.c_str(), entry->d_name)) continue;
+    // A name without a form in memory could never be opened by the program.
+    if (!FromSystemPath(entry->d_name, &name) || !WildMatch(last.c_str(), name.c_str())) continue;
     if (stat((dir + entry->d_name).c_str(), &st) != 0) continue;
     if (found != nullptr) *found = st;
     ok = true;
@@ -152,12 +155,16 @@ UINT StartResultOf(int err) {
 }
 
 // Starts the program without a shell and reaps it in the background, so the
-// caller never waits for the viewer; 0 or the errno of the failed start.
+// caller never waits for the viewer; 0 or the errno of the failed start. The
+// arguments go in the system's form: a path among them names the file on disk.
 int Spawn(const std::vector<std::string>& argv) {
   if (argv.empty() || argv[0].empty()) return ENOENT;
+  std::vector<std::string> system;
+  system.reserve(argv.size());
+  for (const std::string& a : argv) system.push_back(ToSystemPath(a));
   std::vector<char*> args;
   args.reserve(argv.size() + 1);
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& a : system) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
 
   posix_spawnattr_t attr;
@@ -292,7 +299,11 @@ void SetTextViewer(LPCSTR program) { g_strTextViewer = program != nullptr ? prog
 std::string GetTextViewer() {
   if (!g_strTextViewer.empty()) return g_strTextViewer;
   const char* env = std::getenv("KELVIX_TEXT_VIEWER");
-  if (env != nullptr && *env != '\0') return env;
+  if (env != nullptr && *env != '\0') {
+    std::string viewer;
+    FromSystemPath(env, &viewer);  // a name that cannot be kept is not found and named with "?"
+    return viewer;
+  }
   return "xdg-open";
 }
 

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/clock.h"
+#include "platform/fspath.h"
 #include "platform/msgbox.h"
 #include "tools_source/strtools.h"
 
@@ -132,7 +133,8 @@ void CLogFile::WriteLine() {
   // Appended, the file created when missing and never truncated. Only a
   // regular file takes the line: a pipe at the path is not waited on.
   // Close-on-exec keeps it out of a viewer started meanwhile.
-  const int fd = ::open(m_strFileName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+  const int fd = ::open(ToSystemPath(m_strFileName).c_str(),
+                        O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) return;  // this line is lost; the next call tries again
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

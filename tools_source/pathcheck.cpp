@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fspath.h"
 #include "platform/msgbox.h"
 
 namespace pathcheck {
@@ -23,7 +24,7 @@ std::string FolderMessage(LPCSTR path, const char* tail) {
 
 bool FolderExists(LPCSTR path) {
   struct stat st {};
-  return path != nullptr && ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+  return path != nullptr && ::stat(ToSystemPath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 BOOL IsFolderNameValid(LPCSTR name) {
@@ -59,7 +60,7 @@ int CheckFolder(LPCSTR path, BOOL validateOnly) {
 
   for (std::size_t end : levelEnds) {
     const std::string level = p.substr(0, end);
-    ::mkdir(level.c_str(), 0777);  // an existing folder is fine; the test below decides
+    ::mkdir(ToSystemPath(level).c_str(), 0777);  // an existing folder is fine; the test below decides
     if (!FolderExists(level.c_str())) return kFolderNotCreated;
   }
   return kFolderOk;
@@ -81,6 +82,13 @@ int ConfirmFolder(LPCSTR path) {
                                : FolderMessage(shown.c_str(), "can not be created. Please double check.");
   AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION);
   return result;
+}
+
+void TellUnstorablePath(LPCSTR shown) {
+  const std::string text = std::string("Der Pfad:\n\n") + (shown != nullptr ? shown : "") +
+                           "\n\nenth\xE4lt Zeichen, die das Programm nicht speichern kann (oben als \"?\" gezeigt). "
+                           "Bitte einen anderen Namen w\xE4hlen.";
+  AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 int AppendFolder(char* path, LPCSTR folder, int size) {

@@ -34,6 +34,10 @@ int ConfirmFolder(LPCSTR path);
 // changes nothing.
 int AppendFolder(char* path, LPCSTR folder, int size = MAX_PATH);
 
+// Tells the user that a chosen path has characters that the program cannot
+// keep; shown is the path with "?" in their place.
+void TellUnstorablePath(LPCSTR shown);
+
 // True when path names an existing folder (a file of that name is none).
 bool FolderExists(LPCSTR path);
 

@@ -44,7 +44,7 @@ bool CPathDialogSub::OnInitDialog() {
   SetItemText(IDC_PATH_TITLE, d.m_strTitle);
   Controls().Show(IDC_PATH_STATUS, false);
   EnableItem(1, false);
-  const wxString initial = d.m_bHasInitialFolder ? ToWx(d.m_strInitialFolder) : wxGetCwd();
+  const wxString initial = d.m_bHasInitialFolder ? PathToWx(d.m_strInitialFolder) : wxGetCwd();
   m_tree->SetPath(initial);
   // Selecting the item that the tree already has selected (its root, "/")
   // sends no change: the field is filled from the selection here.
@@ -71,10 +71,15 @@ void CPathDialogSub::OnEditChange(wxCommandEvent&) {
 }
 
 void CPathDialogSub::OnOK() {
-  // The whole text is checked: a path too long to keep is refused, not cut.
-  const std::string text = FromWx(GetEdit()->GetValue());
+  // The whole text is checked: a path too long to keep is refused, not cut,
+  // and so is one with characters that the program cannot keep.
+  std::string text;
+  const bool storable = PathFromWx(GetEdit()->GetValue(), &text);
   CopyPath(m_pPathDialog->m_szPath, text);
-  if (pathcheck::ConfirmFolder(text.c_str()) == pathcheck::kFolderOk) {
+  if (!storable) {
+    pathcheck::TellUnstorablePath(text.c_str());
+    GetEdit()->SetFocus();
+  } else if (pathcheck::ConfirmFolder(text.c_str()) == pathcheck::kFolderOk) {
     m_pPathDialog->m_bOK = TRUE;
     EndDialog(kIdOk);
   } else {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "settings/proginifile.h"
+#include "support/name_forms.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -36,6 +37,9 @@ TEST(ShellRules, DocumentArgumentSkipsSwitches) {
   TempDir dir;
   const std::string doc = dir.file("messung.kvx");
   ASSERT_TRUE(WriteFileBytes(doc, "x"));
+  const NameForms& umlauts = UmlautNames()[1];
+  ASSERT_TRUE(WriteFileBytes(dir.file(umlauts.disk), "x"));
+  const std::string umlautDoc = dir.file(umlauts.memory);
   struct Case {
     std::vector<std::string> args;
     std::string document;
@@ -50,6 +54,7 @@ TEST(ShellRules, DocumentArgumentSkipsSwitches) {
       {{"kelvix", ""}, ""},
       {{"kelvix", dir.path()}, ""},  // a folder is no document
       {{"kelvix", doc}, doc},
+      {{"kelvix", umlautDoc}, umlautDoc},
       {{"kelvix", "--sync", "/admin", "/foo", doc}, doc},
       {{"kelvix", "messung.kvx"}, "messung.kvx"},  // not a switch: opening it decides
   };
@@ -65,6 +70,9 @@ TEST(ShellRules, ChooserStartsAtTheFileOrAFallbackFolder) {
   TempDir dir;
   const std::string user = dir.file("user");
   ASSERT_TRUE(std::filesystem::create_directory(user));
+  const NameForms& umlauts = UmlautNames()[0];
+  ASSERT_TRUE(std::filesystem::create_directory(dir.file(umlauts.disk)));
+  const std::string umlautFolder = dir.file(umlauts.memory);
   struct Case {
     std::string path;
     std::vector<std::string> fallbacks;
@@ -72,6 +80,8 @@ TEST(ShellRules, ChooserStartsAtTheFileOrAFallbackFolder) {
   };
   const Case cases[] = {
       {user + "/KELVIX.STP", {dir.path()}, user, "KELVIX.STP"},
+      {umlautFolder + "/KELVIX.STP", {dir.path()}, umlautFolder, "KELVIX.STP"},
+      {"", {umlautFolder, user}, umlautFolder, ""},
       {"", {user, dir.path()}, user, ""},
       {"", {"", dir.path()}, dir.path(), ""},
       {dir.file("weg/KELVIX.STP"), {"", user}, user, ""},  // its folder is gone

@@ -17,6 +17,7 @@
 #include "measure/qorn_meas.h"
 #include "settings/proginifile.h"
 #include "settings/user.h"
+#include "support/name_forms.h"
 #include "support/scripted_msgbox.h"
 #include "support/temp_dir.h"
 #include "tools_source/logfile.h"
@@ -144,6 +145,25 @@ TEST_F(UserDirectory, FirstChoiceCompletesWhatTheStartLacked) {
       EXPECT_EQ(boxes_.texts()[i].substr(0, expected.size()), expected);
     }
   }
+}
+
+// A folder with umlauts, chosen in a new installation: the files land in
+// the folder that the disk names in UTF-8, the settings store keeps the path
+// in UTF-8 as well, and it reads back as the path in memory.
+TEST_F(UserDirectory, FolderWithUmlauts) {
+  const NameForms& name = UmlautNames()[0];
+  const std::string folder = dir_.file(name.memory);
+  ASSERT_TRUE(std::filesystem::create_directory(dir_.file(name.disk)));
+  ASSERT_TRUE(WriteFileBytes(dir_.file("Vorlage " + name.disk + ".stp"), kTemplate));
+
+  ApplyUserDirectory(folder, StartGaps{true, true, true}, dir_.file("Vorlage " + name.memory + ".stp"));
+
+  EXPECT_EQ(boxes_.count(), 0u) << boxes_.last().text;
+  EXPECT_EQ(g_Measure.m_ChanList.GetCount(), 3);
+  EXPECT_EQ(NamesOnDisk(dir_.file(name.disk)), (std::vector<std::string>{"KELVIX.LOG", "KELVIX.STP"}));
+  EXPECT_EQ(GetProfileString("Settings", "UserPath", ""), folder);
+  EXPECT_NE(ReadFileBytes(SettingsStorePath()).find("UserPath=" + dir_.file(name.disk) + "\n"), std::string::npos)
+      << ReadFileBytes(SettingsStorePath());
 }
 
 // A template copy never replaces a file, and says why it did not copy.

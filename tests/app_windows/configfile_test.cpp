@@ -13,6 +13,7 @@
 #include "program_fixture.h"
 #include "resources/tmpl_options.h"
 #include "resources/tmpl_setmeas.h"
+#include "support/name_forms.h"
 
 namespace {
 
@@ -64,6 +65,34 @@ TEST_F(ProgramTest, ChosenConfigFileIsShownButTheSetupWritesTheOneReadAtStart) {
   EXPECT_NE(ReadFileBytes(UserFile("KELVIX.STP")).find("Samplingrate[s]=7\r\n"), std::string::npos);
   EXPECT_EQ(ReadFileBytes(chosen), "");
   EXPECT_EQ(boxes_.count(), 0u) << boxes_.last().text;
+}
+
+// The chooser's file comes back as its path in memory; one whose name the
+// program cannot keep is refused with a message and changes nothing.
+TEST_F(ProgramTest, ChosenConfigFileNameMustHaveAFormInMemory) {
+  PrepareUserDir(2);
+  ASSERT_NE(Start(), nullptr);
+  g_ProgIniFile.SetAdmin(TRUE);
+  const auto choose = [&](const std::string& onDisk) {
+    ASSERT_TRUE(WriteFileBytes(onDisk, ""));
+    wxTEST_DIALOG(View()->OnConfigFile(), Drive<wxFileDialog>([&](wxFileDialog* dlg) {
+                    // The desktop's chooser takes a path only while it is shown.
+                    dlg->Show();
+                    dlg->SetPath(wxString(onDisk.c_str(), wxConvFile));
+                    for (int i = 0; i < 500 && dlg->GetPath().empty(); ++i) wxYield();
+                    return wxID_OK;
+                  }));
+  };
+  const NameForms& name = UmlautNames()[0];
+  choose(dir_.file(name.disk + ".stp"));
+  EXPECT_EQ(g_ProgIniFile.GetConfigFile(), dir_.file(name.memory + ".stp"));
+  EXPECT_EQ(boxes_.count(), 0u) << boxes_.last().text;
+
+  choose(dir_.file(kNameWithoutCp1252 + ".stp"));
+  EXPECT_EQ(g_ProgIniFile.GetConfigFile(), dir_.file(name.memory + ".stp"));
+  ASSERT_EQ(boxes_.count(), 1u);
+  EXPECT_EQ(boxes_.last().text.rfind("Der Pfad:\n\n" + dir_.file("??.stp") + "\n\nenthält Zeichen", 0), 0u)
+      << boxes_.last().text;
 }
 
 }  // namespace

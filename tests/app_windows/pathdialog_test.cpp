@@ -9,9 +9,12 @@
 #include <wx/uiaction.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "grid/wxtext.h"
 #include "resources/tmpl_pathdialog.h"
+#include "support/name_forms.h"
 #include "support/scripted_msgbox.h"
 #include "support/temp_dir.h"
 #include "tools_source/pathcheck.h"
@@ -139,6 +142,75 @@ TEST(PathDialog, DoModalResult) {
   EXPECT_EQ(dlg.GetPath(), tmp.path());
   wxTEST_DIALOG(result = dlg.DoModal(), ExpectPath(tmp.path(), false));
   EXPECT_EQ(result, -1);
+}
+
+// A folder with umlauts that the desktop made (UTF-8 on disk) is the folder
+// of that path in memory: the chooser starts on it and OK takes it as it
+// stands. A folder typed below it is created in UTF-8.
+TEST(PathDialog, UmlautFoldersAreFoundTakenAndCreatedInUtf8) {
+  TempDir tmp;
+  const NameForms& name = UmlautNames()[0];
+  const NameForms& inner = UmlautNames()[2];
+  ASSERT_TRUE(std::filesystem::create_directory(tmp.file(name.disk)));
+  const std::string folder = tmp.file(name.memory);
+  CPathDialog dlg(nullptr, "", folder.c_str());
+  CPathDialogSub* sub = dlg.CreateSub();
+  sub->Initialize();
+  sub->Show();
+  wxYield();
+  wxTreeCtrl* tree = sub->GetTree()->GetTreeCtrl();
+  EXPECT_EQ(tree->GetItemText(tree->GetSelection()), wxString::FromUTF8(name.disk));
+  EXPECT_EQ(sub->GetEdit()->GetValue(), wxString::FromUTF8(tmp.file(name.disk)));
+  EXPECT_EQ(dlg.GetPath(), folder);
+
+  ScriptedMessageBoxes boxes({IDYES});
+  sub->SetReturnCode(0);
+  PressOk(sub);
+  EXPECT_EQ(sub->GetReturnCode(), kIdOk);
+  EXPECT_EQ(dlg.GetPath(), folder);
+  EXPECT_EQ(boxes.count(), 0u) << boxes.last().text;
+
+  const std::string typed = folder + "/" + inner.memory;
+  sub = dlg.CreateSub();
+  sub->Initialize();
+  sub->GetEdit()->SetValue(ToWx(typed));
+  PressOk(sub);
+  EXPECT_EQ(sub->GetReturnCode(), kIdOk);
+  EXPECT_EQ(dlg.GetPath(), typed);
+  EXPECT_EQ(boxes.count(), 1u);  // the question to create it
+  EXPECT_EQ(NamesOnDisk(tmp.path()), std::vector<std::string>{name.disk});
+  EXPECT_EQ(NamesOnDisk(tmp.file(name.disk)), std::vector<std::string>{inner.disk});
+}
+
+// A folder whose name the program cannot keep is refused with a message
+// when chosen in the tree, and the chooser stays open.
+TEST(PathDialog, FolderWithoutAFormInMemoryIsRefused) {
+  const struct {
+    std::string disk;
+    std::string shown;
+  } cases[] = {{kNameWithoutCp1252, "??"}, {kCp1252BytesOnDisk, "J?rgen"}};
+  for (const auto& c : cases) {
+    TempDir tmp;
+    ASSERT_TRUE(std::filesystem::create_directory(tmp.file(c.disk)));
+    CPathDialog dlg(nullptr, "", tmp.path().c_str());
+    CPathDialogSub* sub = dlg.CreateSub();
+    sub->Initialize();
+    sub->Show();
+    wxYield();
+    // The tree shows it, and selecting it puts it into the field.
+    sub->GetTree()->SetPath(wxString(tmp.file(c.disk).c_str(), wxConvFile));
+    EXPECT_EQ(sub->GetEdit()->GetValue(), wxString(tmp.file(c.disk).c_str(), wxConvFile));
+    EXPECT_TRUE(OkEnabled(sub));
+
+    ScriptedMessageBoxes boxes({IDOK});
+    sub->SetReturnCode(0);
+    PressOk(sub);
+    EXPECT_TRUE(sub->IsShown());
+    EXPECT_EQ(sub->GetReturnCode(), 0);
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Der Pfad:\n\n" + tmp.file(c.shown) +
+                                                      "\n\nenthält Zeichen, die das Programm nicht speichern kann "
+                                                      "(oben als \"?\" gezeigt). Bitte einen anderen Namen wählen."});
+  }
 }
 
 }  // namespace

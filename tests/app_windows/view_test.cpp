@@ -259,8 +259,9 @@ TEST_F(ProgramTest, UserDirectoryGoesToTheSettingsStore) {
   ASSERT_NE(Start(), nullptr);
   g_ProgIniFile.SetAdmin(TRUE);
   const std::string other = dir_.file("anders \xFC");
-  std::filesystem::create_directories(other);
-  ASSERT_TRUE(WriteFileBytes(other + "/KELVIX.USR", "[USER-1]\r\nShortName=Fremd\r\n"));
+  const std::string otherOnDisk = dir_.file("anders \xC3\xBC");  // UTF-8
+  std::filesystem::create_directories(otherOnDisk);
+  ASSERT_TRUE(WriteFileBytes(otherOnDisk + "/KELVIX.USR", "[USER-1]\r\nShortName=Fremd\r\n"));
   std::string startFolder;
   Dialogs().chooseFolder = [&](const std::string& caption, const std::string& title, const std::string& start,
                                std::string* chosen) {
@@ -280,11 +281,11 @@ TEST_F(ProgramTest, UserDirectoryGoesToTheSettingsStore) {
   ASSERT_EQ(g_UserList.GetCount(), 1);
   EXPECT_STREQ(g_UserList.GetShortNameAt(1), "Demo");
   EXPECT_EQ(g_Measure.m_ChanList.GetCount(), 2);
-  EXPECT_FALSE(std::filesystem::exists(other + "/KELVIX.STP"));
+  EXPECT_FALSE(std::filesystem::exists(otherOnDisk + "/KELVIX.STP"));
   EXPECT_EQ(boxes_.count(), 0u) << boxes_.last().text;
 
   // A folder that is gone by then changes nothing.
-  std::filesystem::remove_all(other);
+  std::filesystem::remove_all(otherOnDisk);
   g_ProgIniFile.SetUserPath(UserDir().c_str());
   View()->OnUserDirectory();
   EXPECT_STREQ(g_ProgIniFile.GetUserPath(), UserDir().c_str());

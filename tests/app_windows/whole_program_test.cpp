@@ -8,6 +8,7 @@
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -28,6 +29,7 @@
 #include "resources/menu_mainframe.h"
 #include "resources/tmpl_mainform.h"
 #include "resources/tmpl_setpassw.h"
+#include "support/name_forms.h"
 
 namespace {
 
@@ -74,7 +76,7 @@ class WholeProgram : public ProgramTest {
   void ChooseActiveUser(const char* name) {
     auto* box = dynamic_cast<wxChoice*>(View()->Item(IDC_ACTIVE_USER));
     ASSERT_NE(box, nullptr);
-    const int entry = box->FindString(name);
+    const int entry = box->FindString(ToWx(name));
     ASSERT_NE(entry, wxNOT_FOUND) << name;
     box->SetSelection(entry);
     wxCommandEvent chosen(wxEVT_CHOICE, box->GetId());
@@ -284,6 +286,71 @@ TEST_F(WholeProgram, NewInstallationIsSetUpThroughItsOwnDialogs) {
   EXPECT_NE(users.find("[USER-1]\r\nShortName=Eva\r\n"), std::string::npos) << users;
   EXPECT_NE(ReadFileBytes(home + "/KELVIX.LOG").find("Programm Start - KELVIX"), std::string::npos);
   EXPECT_EQ(boxes_.count(), 2u) << boxes_.last().text;
+}
+
+// Umlauts all the way: the new user Jürgen gets the data folder "Jürgen"
+// through the folder chooser, the channel "Außenfühler Nord/Süd" measures
+// into it, the disk names both in UTF-8, and the program reads the file by
+// its name in memory; the files' texts stay Windows-1252.
+TEST_F(WholeProgram, UmlautsInUserFolderAndChannelNameAreUtf8OnDisk) {
+  ResetShellDialogs();
+  PrepareUserDir(2, {"Demo"});
+  const char channel[] = "Au\xDF" "enf\xFC" "hler Nord/S\xFC" "d";
+  std::string stp = ReadFileBytes(UserFile("KELVIX.STP"));
+  stp.replace(stp.find("Name=Kanal 1"), 12, std::string("Name=") + channel);
+  ASSERT_TRUE(WriteFileBytes(UserFile("KELVIX.STP"), stp));
+  const NameForms& user = UmlautNames()[0];
+  const NameForms& file = UmlautNames()[1];
+  const std::string dataDir = dir_.file(user.memory);
+  canSimModuleSetDrift(0, 0);
+  ASSERT_NE(Start(), nullptr);
+  ASSERT_TRUE(TickUntil([] { return g_Measure.m_bConnectionOk != 0 && g_Measure.GetParamState() == 0; }));
+  ASSERT_STREQ(g_Measure.m_ChanList.GetAt(1)->GetName(), channel);
+
+  boxes_.Push(IDYES);  // the new folder is created
+  wxTEST_DIALOG(
+      ClickButton(View()->Item(IDC_USER_LIST)),
+      Drive<CDlgUserList>([&](CDlgUserList* dlg) {
+        CGridUserList& grid = *dlg->GetGrid();
+        grid.SetMenuPresenter([](const CUGMenu&, const wxPoint&) -> UINT { return ID_GRID_USER_ADD; });
+        grid.ShowContextMenu(0, 0, wxPoint(5, 5));
+        const CGridColInfo& cols = g_ProgIniFile.m_colsUser;
+        Type(grid, ColumnOf(cols, USERCOL_SHORT_NAME), 1, user.memory);
+        Type(grid, ColumnOf(cols, USERCOL_DATA_NAME), 1, "&CH.dat");
+        grid.OnCellDoubleClick(ColumnOf(cols, USERCOL_DATA_DIR), 1, wxRect(), wxPoint(), FALSE);
+        ClickButton(dlg->Item(1));
+        return dlg->GetReturnCode();
+      }),
+      Drive<CPathDialogSub>([&](CPathDialogSub* sub) {
+        sub->GetEdit()->SetValue(ToWx(dataDir));
+        ClickButton(sub->Item(1));
+        return sub->GetReturnCode();
+      }));
+  ASSERT_EQ(g_UserList.GetCount(), 2);
+  EXPECT_STREQ(g_UserList.GetUser(2)->GetDataDir(), dataDir.c_str());
+  ChooseActiveUser(user.memory.c_str());
+
+  ToggleBothChannels();
+  ASSERT_EQ(g_Measure.m_ChanList.CountRunning(), 2);
+  const std::string path = dataDir + "/" + file.memory;
+  EXPECT_STREQ(g_Measure.m_ChanList.GetAt(1)->GetDataFilePath(), path.c_str());
+  ASSERT_TRUE(TickUntil([] { return g_Measure.m_ChanList.GetAt(1)->GetCountSinceStart() > 2; }));
+  ToggleBothChannels();
+  EXPECT_EQ(g_Measure.m_ChanList.CountRunning(), 0);
+
+  // "ls" of the temporary folder and of the data folder.
+  const std::vector<std::string> top = NamesOnDisk(dir_.path());
+  EXPECT_NE(std::find(top.begin(), top.end(), user.disk), top.end());
+  EXPECT_EQ(NamesOnDisk(dir_.file(user.disk)), (std::vector<std::string>{file.disk, "Kanal 2.dat"}));
+  const DataFileState data = ReadDataFile(path);
+  EXPECT_GT(data.records, 2);
+  EXPECT_EQ(data.user, user.memory);
+  CDataFile reader;
+  ASSERT_EQ(reader.Open(path.c_str(), FALSE, TRUE, FALSE, FALSE, FALSE), 0);
+  ASSERT_EQ(reader.ReadHeader(), 0);
+  EXPECT_STREQ(reader.GetName(), channel);
+  EXPECT_NE(ReadFileBytes(UserFile("KELVIX.USR")).find("ShortName=" + user.memory + "\r\n"), std::string::npos);
+  EXPECT_EQ(boxes_.count(), 1u) << boxes_.last().text;
 }
 
 }  // namespace

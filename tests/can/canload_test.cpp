@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "can/cankvaser.h"
 #include "can_sim_util.h"
+#include "support/name_forms.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -66,6 +69,22 @@ TEST_F(CanLoadTest, EachBuildBindsWhatItExportsInOrder) {
   ASSERT_EQ(LoadCanlib(), 0);
   EXPECT_EQ(reinterpret_cast<void*>(g_CanlibProcs.canRead), reinterpret_cast<void*>(&canRead));
   EXPECT_EQ(reinterpret_cast<void*>(g_CanlibProcs.canReadSync), reinterpret_cast<void*>(&canReadSync));
+}
+
+// A library in a folder with umlauts is loaded by its path in memory and
+// named by it.
+TEST_F(CanLoadTest, LibraryInAFolderWithUmlauts) {
+  TempDir dir;
+  const NameForms& folder = UmlautNames()[0];
+  ASSERT_TRUE(std::filesystem::create_directory(dir.file(folder.disk)));
+  const std::string file = "libkelvix_canlib_sim_missing_canReadWait.so";
+  std::filesystem::copy_file(std::filesystem::canonical("/proc/self/exe").parent_path() / file,
+                             dir.file(folder.disk + "/" + file));
+  const std::string path = dir.file(folder.memory + "/" + file);
+  SetCanlibFileName(path.c_str());
+  EXPECT_EQ(LoadCanlib(), -17);
+  EXPECT_STREQ(g_szCanlibPath, path.c_str());
+  EXPECT_NE(UnloadCanlib(), 0);
 }
 
 // On 64-bit Linux the library writes identifiers and times as 8 bytes: what

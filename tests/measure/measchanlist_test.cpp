@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "measure/chan_support.h"
+#include "measure/qorn_datafile.h"
 #include "measure/qorn_measchanlist.h"
 #include "support/manual_clock.h"
+#include "support/name_forms.h"
 #include "support/scripted_msgbox.h"
 #include "support/temp_dir.h"
 
@@ -244,6 +247,42 @@ TEST_F(MeasChanListTest, TypedFileNameIsTheFileThatStarts) {
   EXPECT_TRUE(list_.GetAt(1)->IsOn());
   EXPECT_EQ(list_.StartStopChannels(60), 1);
   EXPECT_EQ(FileSize(path), 1036);
+  EXPECT_EQ(boxes.count(), 0u);
+}
+
+// A user's folder and a channel's name with umlauts: the file is named in
+// UTF-8 on disk, its texts stay Windows-1252, the records arrive, and the
+// reader opens it by its name in memory.
+TEST_F(MeasChanListTest, UmlautsInFolderAndChannelNameAreUtf8OnDisk) {
+  const NameForms& folder = UmlautNames()[0];
+  const NameForms& file = UmlautNames()[1];
+  ASSERT_TRUE(std::filesystem::create_directory(dir_.file(folder.disk)));
+  g_UserList.GetUser(1)->SetDataDir(dir_.file(folder.memory).c_str());
+  g_UserList.GetUser(1)->SetDataName("&CH.dat");
+  const char name[] = "Au\xDF" "enf\xFC" "hler Nord/S\xFC" "d";
+  Fill(list_, 1);
+  list_.GetAt(1)->SetName(name);
+  CMeasChanList copy;
+  copy.Copy(list_);
+  copy.GetAt(1)->SetOn(1);
+  ScriptedMessageBoxes boxes;
+  ASSERT_EQ(DialogOk(copy), 0);
+  const std::string path = dir_.file(folder.memory + "/" + file.memory);
+  EXPECT_STREQ(list_.GetAt(1)->GetDataFilePath(), path.c_str());
+  ASSERT_EQ(list_.StartStopChannels(60), 1);
+  CMeasChan* chan = list_.GetAt(1);
+  for (DWORD counter = 1; counter <= 3; ++counter) {
+    chan->TakeValue(counter, 60, 10000);
+    EXPECT_EQ(chan->WriteNewRecord(), 0);
+  }
+  EXPECT_FALSE(chan->HasWriteError());
+  EXPECT_EQ(NamesOnDisk(dir_.file(folder.disk)), std::vector<std::string>{file.disk});
+
+  CDataFile reader;
+  ASSERT_EQ(reader.Open(path.c_str(), FALSE, TRUE, FALSE, FALSE, FALSE), 0);
+  ASSERT_EQ(reader.ReadHeader(), 0);
+  EXPECT_STREQ(reader.GetName(), name);
+  EXPECT_EQ(reader.GetRecordCount(), 3u);
   EXPECT_EQ(boxes.count(), 0u);
 }
 

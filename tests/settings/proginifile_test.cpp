@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "settings/proginifile.h"
+#include "settings/user.h"
 #include "support/child_process.h"
 #include "support/manual_clock.h"
+#include "support/name_forms.h"
 #include "support/temp_dir.h"
 #include "tools_source/logfile.h"
 
@@ -449,6 +451,43 @@ TEST(ProgIniFile, SaveOptionsRemovesWhatAKilledSaveLeft) {
   for (const std::string& f : kept) EXPECT_TRUE(std::filesystem::exists(f)) << f;
   EXPECT_EQ(FilesIn(dir.path()), 1 + static_cast<int>(kept.size()));
   EXPECT_EQ(ReadFileBytes(path), kDefinedFile);
+}
+
+// A user directory with umlauts: the options file and the user list are
+// written, found and read by their names in memory and named in UTF-8 on
+// disk; an options file that is a link into that folder stays a link.
+TEST(ProgIniFile, UserDirectoryWithUmlauts) {
+  TempDir dir;
+  const NameForms& folder = UmlautNames()[0];
+  const std::string userPath = dir.file(folder.memory);
+  ASSERT_TRUE(std::filesystem::create_directory(dir.file(folder.disk)));
+  CProgIniFile ini;
+  DefineSets(ini);
+  ini.SetUserPath(userPath.c_str());
+  ini.SetBaseName("KELVIX");
+  ini.BuildFileNames();
+  EXPECT_EQ(ini.CheckFile(ini.GetOptionsFile()), -1);
+  ASSERT_EQ(ini.SaveOptions(ini.GetOptionsFile()), 1);
+  EXPECT_EQ(ini.CheckFile(ini.GetOptionsFile()), 1);
+  EXPECT_EQ(ini.LoadOptions(ini.GetOptionsFile()), 0);
+  EXPECT_EQ(ReadFileBytes(dir.file(folder.disk + "/KELVIX.OPT")), kDefinedFile);
+
+  CUserList users;
+  ASSERT_GE(users.AddUser(folder.memory.c_str(), nullptr), 0);
+  users.GetUser(1)->SetDataDir(userPath.c_str());
+  ASSERT_EQ(users.Save(ini.GetUserListFile()), 0);
+  CUserList loaded;
+  ASSERT_EQ(loaded.Load(ini.GetUserListFile()), 0);
+  EXPECT_STREQ(loaded.GetUser(1)->GetDataDir(), userPath.c_str());
+  const std::vector<std::string> files = {"KELVIX.OPT", "KELVIX.USR"};
+  EXPECT_EQ(NamesOnDisk(dir.file(folder.disk)), files);
+
+  const std::string link = dir.file("link.opt");
+  std::filesystem::create_symlink(dir.file(folder.disk + "/KELVIX.OPT"), link);
+  ASSERT_EQ(ini.SaveOptions(link.c_str()), 1);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(NamesOnDisk(dir.file(folder.disk)), files);
+  EXPECT_EQ(ReadFileBytes(link), kDefinedFile);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // name, the process id and a counter.
 
 #include <string>
+#include <vector>
 
 class TempDir {
  public:
@@ -25,3 +26,5 @@ class TempDir {
 std::string ReadFileBytes(const std::string& path);
 // Replaces the file with exactly these bytes; false on failure.
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
+// The names in a folder as the disk holds them (no "." and ".."), sorted.
+std::vector<std::string> NamesOnDisk(const std::string& folder);

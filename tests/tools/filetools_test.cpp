@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "support/manual_clock.h"
+#include "support/name_forms.h"
 #include "support/temp_dir.h"
 #include "tools_source/logfile.h"
 
@@ -283,6 +284,14 @@ TEST_F(ViewerTest, PathWithShellCharactersIsOneArgument) {
   EXPECT_FALSE(std::filesystem::exists("INJECTED"));
   EXPECT_FALSE(std::filesystem::exists("INJECTED2"));
   EXPECT_EQ(log_.Content(), "");
+}
+
+// The viewer is handed the report file's name as the disk holds it.
+TEST_F(ViewerTest, PathGoesInItsFormOnDisk) {
+  const NameForms& name = UmlautNames()[0];
+  ASSERT_TRUE(WriteFileBytes(dir_.file(name.disk + ".log"), "x"));
+  EXPECT_EQ(OpenInNotepad(dir_.file(name.memory + ".log").c_str()), 0);
+  EXPECT_EQ(WaitForRecord(), "1\n[" + dir_.file(name.disk + ".log") + "]\n");
 }
 
 TEST_F(ViewerTest, FailedStartIsAFailure) {
