@@ -66,6 +66,14 @@ int MyGrid::ShownWidth(const CGridCol& col) const {
   return FitColumnWidth(col.GetWidth(), kFontHeight, {col.GetTitle(), col.GetFitText()});
 }
 
+void MyGrid::GrowUnsizedColumn(int pos, const CGridCol& col, const std::vector<std::string>& texts) {
+  if (col.IsWidthSet()) return;
+  const int shown = GetColumnWidth(pos);
+  int width = shown;
+  for (const std::string& text : texts) width = FitColumnWidth(width, 0, {text.c_str()});
+  if (width > shown) SetColumnWidth(pos, width);
+}
+
 int MyGrid::UpdateTable() {
   m_bLocked = 1;
   EnableContextMenu(TRUE);

@@ -9,6 +9,7 @@
 #include <wx/font.h>
 
 #include <string>
+#include <vector>
 
 #include "grid/ugctrl.h"
 
@@ -81,6 +82,9 @@ class MyGrid : public CUGCtrl {
   // A column's width on the screen: the user's as chosen, a default one
   // fitted to the font in use.
   int ShownWidth(const CGridCol& col) const;
+  // Widens a column the user has not sized to the longest of the texts it
+  // shows: names, folders and comments are the user's and of any length.
+  void GrowUnsizedColumn(int pos, const CGridCol& col, const std::vector<std::string>& texts);
 
   wxFont m_font;
   std::string m_strEditText;  // the editor's text when editing began

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "measure/qorn_meas.h"
 #include "platform/msgbox.h"
@@ -234,7 +236,25 @@ int CGridResultChan::FillGrid() {
   // New rows start from the column set's flags: a running channel must not
   // become editable until the host thinks of the pass again.
   UpdateReadOnly(m_bFileNameLock);
+  GrowTextColumns();
   return 0;
+}
+
+void CGridResultChan::GrowTextColumns() {
+  if (m_pColInfo == nullptr) return;
+  const int rows = GetRowCount();
+  const int cols = GetColumnCount();
+  for (int id : {CHANCOL_NAME, CHANCOL_USER, CHANCOL_FILENAME, CHANCOL_DATADIR, CHANCOL_COMMENT}) {
+    const int pos = ShownPos(m_pColInfo, id, cols);
+    if (pos < 0) continue;
+    std::vector<std::string> texts;
+    for (int r = 0; r < rows; ++r) {
+      CMeasChan* chan = GetRowChan(pos, r);
+      const LPCSTR text = chan != nullptr ? ChanCellText(*chan, id) : nullptr;
+      if (text != nullptr) texts.emplace_back(text);
+    }
+    GrowUnsizedColumn(pos, *m_pColInfo->GetCol(m_pColInfo->FindById(id)), texts);
+  }
 }
 
 int CGridResultChan::UpdateReadOnly(BOOL bFileNameLock) {
@@ -266,6 +286,7 @@ int CGridResultChan::UpdateReadOnly(BOOL bFileNameLock) {
 
 void CGridResultChan::Refresh(int how) {
   if (how == 1) {
+    GrowTextColumns();
     RepaintAll();
   } else if (how == 2) {
     const int cols = GetColumnCount();
@@ -295,6 +316,7 @@ int CGridResultChan::OnCellTypeEvent(int /*typeId*/, int col, int row, int msg, 
   const int id = m_pColInfo->GetIdAtPos(col);
   if (id == CHANCOL_ACTION) {
     chan->SetOn(param);
+    GrowTextColumns();
     RepaintRow(row);
     return 1;
   }
@@ -348,6 +370,7 @@ int CGridResultChan::OnEditEnd(int col, int row, wxWindow* /*editor*/, LPCSTR te
     return 1;
   }
   if (id == CHANCOL_NAME || id == CHANCOL_COMMENT || id == CHANCOL_FILENAME) chan->SetColumnText(id, text);
+  GrowTextColumns();
   return 1;
 }
 

@@ -90,6 +90,10 @@ class CGridResultChan : public MyGrid {
   int CommandDone(UINT id) override;
 
  private:
+  // Widens the name, user, file, folder and comment columns that the user
+  // has not sized to the longest text they show.
+  void GrowTextColumns();
+
   int m_nMode;
   CMeasChanList* m_pChanList;  // the host's
   BOOL m_bFileNameLock = FALSE;

@@ -88,6 +88,29 @@ TEST_F(ColumnWidths, DefaultWidthsShowTheirTextsWhole) {
   EXPECT_GE(table_->GetRowHeadingWidth(), Needed(grid, "Außenfühler Nord/Süd"));
 }
 
+// The user's own texts are of any length: a channel's file name, folder and
+// comment show whole once the channel has them, in columns the user did not
+// size; a column the user sized keeps its width.
+TEST_F(ColumnWidths, UnsizedColumnsGrowToTheUsersTexts) {
+  wxGrid* grid = table_->GetGridWindow();
+  CMeasChan* chan = list_.GetAt(1);
+  chan->SetDataDir("/home/messung/Prüfstand Süd/Jürgen Müller/Langzeitversuch 2026");
+  chan->SetDataFileName("Außenfühler Nord_Süd_20261214_140322.dat");
+  chan->SetComment("Fühler an der Nordseite des Prüfstands, 20 cm über dem Boden");
+  table_->Refresh(1);
+  EXPECT_GE(ColWidth(CHANCOL_DATADIR), Needed(grid, chan->GetDataDir()));
+  EXPECT_GE(ColWidth(CHANCOL_FILENAME), Needed(grid, chan->GetDataFileName()));
+  EXPECT_GE(ColWidth(CHANCOL_COMMENT), Needed(grid, chan->GetComment()));
+  EXPECT_EQ(ColWidth(CHANCOL_RAW), 222);
+
+  // What the columns grew to is no width of the user's.
+  CIniDocument doc;
+  ASSERT_EQ(ini_.m_colsResult.SaveToIni(doc), 0);
+  char value[100];
+  doc.GetString("GRID_RESULT", "Item-9", "", value, sizeof value);
+  EXPECT_STREQ(value, "13, 120, 1, Datenfile Name");
+}
+
 TEST_F(ColumnWidths, StoredWidthOfTheUserIsKept) {
   EXPECT_EQ(ColWidth(CHANCOL_RAW), 222);
   // The defaults go back to the options file as they were defined.
