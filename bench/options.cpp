@@ -10,10 +10,10 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "bench/support/dir_main.h"
 #include "settings/proginifile.h"
 #include "tools_source/logfile.h"
 
@@ -21,7 +21,6 @@ CLogFile g_LogFile;
 
 namespace {
 
-std::string g_baseDir = ".";
 
 // The four sets as the main view defines them: 4, 12, 3 and 5 columns.
 void DefineSets(CProgIniFile& ini) {
@@ -42,7 +41,7 @@ void DefineSets(CProgIniFile& ini) {
 }
 
 void BM_SaveOptions(benchmark::State& state) {
-  const std::string dir = g_baseDir + "/bench_options." + std::to_string(getpid());
+  const std::string dir = BenchBaseDir() + "/bench_options." + std::to_string(getpid());
   std::filesystem::create_directories(dir);
   const std::string file = dir + "/KELVIX.OPT";
   CProgIniFile ini;
@@ -56,13 +55,3 @@ void BM_SaveOptions(benchmark::State& state) {
 BENCHMARK(BM_SaveOptions)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--dir=", 6) == 0) g_baseDir = argv[i] + 6;
-  }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

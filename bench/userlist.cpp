@@ -12,11 +12,11 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "bench/support/dir_main.h"
 #include "settings/user.h"
 #include "tools_source/logfile.h"
 
@@ -24,13 +24,12 @@ CLogFile g_LogFile;
 
 namespace {
 
-std::string g_baseDir = ".";
 
 // A folder of its own for one benchmark, removed with what is in it.
 class BenchDir {
  public:
   BenchDir() {
-    path_ = g_baseDir + "/bench_userlist." + std::to_string(getpid());
+    path_ = BenchBaseDir() + "/bench_userlist." + std::to_string(getpid());
     std::filesystem::create_directories(path_);
   }
   ~BenchDir() {
@@ -95,13 +94,3 @@ void BM_SaveStaleSections(benchmark::State& state) {
 BENCHMARK(BM_SaveStaleSections)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--dir=", 6) == 0) g_baseDir = argv[i] + 6;
-  }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

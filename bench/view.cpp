@@ -40,14 +40,6 @@
 #include "support/wx/program_start.h"
 #include "tools_source/logfile.h"
 
-CLogFile g_LogFile;
-CCanList g_CanList;
-CProgIniFile g_ProgIniFile;
-CMeasure g_Measure;
-CUserList g_UserList;
-std::string s_strRevisionText;
-std::string s_strVersionText;
-
 namespace {
 
 constexpr int kChannels = 6;

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -96,6 +97,16 @@ class ProgramTest : public ::testing::Test {
       Tick();
     }
     return cond();
+  }
+
+  // The demo user starts the given channels once the module is connected and
+  // has its parameters; true when the start was taken.
+  bool StartChannels(std::initializer_list<int> channels) {
+    if (!TickUntil([] { return g_Measure.m_bConnectionOk != 0 && g_Measure.GetParamState() == 0; })) return false;
+    g_UserList.SetActiveUser("Demo");
+    for (int n : channels) g_Measure.m_ChanList.GetAt(n)->SetOn(1);
+    g_Measure.m_ChanList.BuildDataFilePaths();
+    return g_Measure.StartStop() == 1;
   }
 
   wxColour FieldColour(int id) const { return View()->Item(id)->GetBackgroundColour(); }

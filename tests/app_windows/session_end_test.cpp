@@ -168,11 +168,7 @@ TEST_F(SessionEndTest, BoxInsideADialogEndsWithIt) {
 TEST_F(SessionEndTest, EndLineNamesTheRunningChannels) {
   PrepareUserDir(3);
   ASSERT_NE(Start(), nullptr);
-  ASSERT_TRUE(TickUntil([] { return g_Measure.m_bConnectionOk != 0 && g_Measure.GetParamState() == 0; }));
-  g_UserList.SetActiveUser("Demo");
-  for (int n : {1, 3}) g_Measure.m_ChanList.GetAt(n)->SetOn(1);
-  g_Measure.m_ChanList.BuildDataFilePaths();
-  ASSERT_EQ(g_Measure.StartStop(), 1);
+  ASSERT_TRUE(StartChannels({1, 3}));
   CSessionEnd end;
   end.Begin();
   ASSERT_TRUE(EndClosesTheFrame(end));

@@ -167,11 +167,7 @@ TEST_F(ProgramTest, CloseRuleAsksAndReportsTheUser) {
 TEST_F(ProgramTest, CloseIsRefusedWhileMeasuringButNotAtLogOff) {
   PrepareUserDir(2);
   ASSERT_NE(Start(), nullptr);
-  g_UserList.SetActiveUser("Demo");
-  ASSERT_TRUE(TickUntil([] { return g_Measure.m_bConnectionOk != 0; }));
-  g_Measure.m_ChanList.GetAt(1)->SetOn(1);
-  g_Measure.m_ChanList.BuildDataFilePaths();
-  ASSERT_EQ(g_Measure.StartStop(), 1);
+  ASSERT_TRUE(StartChannels({1}));
   ASSERT_TRUE(g_Measure.IsMeasuring());
 
   EXPECT_FALSE(CloseProgram(false));

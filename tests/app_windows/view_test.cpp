@@ -42,11 +42,7 @@ TEST_F(ProgramTest, TickConnectsAndShowsTheStatus) {
 TEST_F(ProgramTest, RunningChannelsShowOnGreen) {
   PrepareUserDir(4);
   ASSERT_NE(Start(), nullptr);
-  ASSERT_TRUE(TickUntil([] { return g_Measure.m_bConnectionOk != 0 && g_Measure.GetParamState() == 0; }));
-  g_UserList.SetActiveUser("Demo");
-  for (int n : {1, 3}) g_Measure.m_ChanList.GetAt(n)->SetOn(1);
-  g_Measure.m_ChanList.BuildDataFilePaths();
-  ASSERT_EQ(g_Measure.StartStop(), 1);
+  ASSERT_TRUE(StartChannels({1, 3}));
 
   ASSERT_TRUE(TickUntil([] { return g_Measure.m_ChanList.GetAt(3)->GetCountSinceStart() > 2; }));
   Tick();
@@ -79,11 +75,7 @@ TEST_F(ProgramTest, RunningChannelsShowOnGreen) {
 TEST_F(ProgramTest, FullDiskShowsInTheMainWindow) {
   PrepareUserDir(4);
   ASSERT_NE(Start(), nullptr);
-  ASSERT_TRUE(TickUntil([] { return g_Measure.m_bConnectionOk != 0 && g_Measure.GetParamState() == 0; }));
-  g_UserList.SetActiveUser("Demo");
-  for (int n : {1, 3}) g_Measure.m_ChanList.GetAt(n)->SetOn(1);
-  g_Measure.m_ChanList.BuildDataFilePaths();
-  ASSERT_EQ(g_Measure.StartStop(), 1);
+  ASSERT_TRUE(StartChannels({1, 3}));
   const std::string files[] = {g_Measure.m_ChanList.GetAt(1)->GetDataFilePath(),
                                g_Measure.m_ChanList.GetAt(3)->GetDataFilePath()};
   ASSERT_TRUE(TickUntil([&] { return FileSize(files[0]) >= 1036 + 3 * 8; }));
@@ -192,11 +184,7 @@ TEST_F(ProgramTest, AccessLockRefusesWithoutRightAndWhileMeasuring) {
   runAll(shelltext::kNoAdmin);
 
   g_ProgIniFile.SetAdmin(TRUE);
-  g_UserList.SetActiveUser("Demo");
-  ASSERT_TRUE(TickUntil([] { return g_Measure.m_bConnectionOk != 0; }));
-  g_Measure.m_ChanList.GetAt(1)->SetOn(1);
-  g_Measure.m_ChanList.BuildDataFilePaths();
-  ASSERT_EQ(g_Measure.StartStop(), 1);
+  ASSERT_TRUE(StartChannels({1}));
   runAll("Die Funktion ist gesperrt - Bitte zuerst die Messung stoppen");
   EXPECT_EQ(chooserRuns, 0);
   EXPECT_STREQ(g_ProgIniFile.GetUserPath(), UserDir().c_str());

@@ -1,5 +1,7 @@
-// Global single objects that these tests need, in the program's order of construction.
-// The application library drags in the lower subsystems, and with them their globals.
+// The program's global single objects, in its order of construction, for the
+// test programs and benchmarks that run the application library in-process.
+// They start the program with single-instance guards and a wx application of
+// their own, so those two are not here.
 #include <string>
 
 #include "can/canlist.h"
