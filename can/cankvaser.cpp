@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "can/canlibload.h"
+#include "tools_source/strtools.h"
 
 std::string CanFormat(const char* fmt, ...) {
   va_list ap;
@@ -39,11 +40,6 @@ void AppendBounded(std::string& log, const std::string& line, std::size_t limit)
   log.erase(0, cut);
 }
 
-void CopyText(char* dst, std::size_t size, const char* src) {
-  std::memset(dst, 0, size);
-  if (src != nullptr) std::strncpy(dst, src, size - 1);
-}
-
 // Word w (0 = least significant) of an 8-byte version item.
 int Word(std::uint64_t v, int w) { return static_cast<int>((v >> (16 * w)) & 0xFFFF); }
 
@@ -73,10 +69,10 @@ LPCSTR CCanKvaser::GetChannelName(int index, int kind) {
     const std::string name = CanFormat("Kvaser_%s_%d_%d", HwTypeName(static_cast<int>(rec.m_dwCardType)),
                                        static_cast<int>(rec.m_dwCardNumber) + 1,
                                        static_cast<int>(rec.m_dwChanNoOnCard) + 1);
-    CopyText(rec.m_szName, sizeof rec.m_szName, name.c_str());
+    CopyFixedField(rec.m_szName, sizeof rec.m_szName, name.c_str());
     return rec.m_szName;
   }
-  if (kind == 1) CopyText(m_szText, sizeof m_szText, "--");
+  if (kind == 1) CopyFixedField(m_szText, sizeof m_szText, "--");
   return m_szText;
 }
 
@@ -179,7 +175,7 @@ int CCanKvaser::CanOpen() {
   g_CanlibProcs.canInitializeLibrary();
   const int version = g_CanlibProcs.canGetVersion() & 0xFFFF;
   AddInfo(CanFormat("Kvaser Treiber CanOpen - Dll Version: 0x%04X", static_cast<unsigned>(version)));
-  CopyText(m_szDriverName, sizeof m_szDriverName, "canlib32");
+  CopyFixedField(m_szDriverName, sizeof m_szDriverName, "canlib32");
   m_nDllVersion = version;
 
   int count = 0;

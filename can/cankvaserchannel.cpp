@@ -7,6 +7,7 @@
 #include "can/cankvaser.h"
 #include "can/canlibload.h"
 #include "can/canrxnotify.h"
+#include "tools_source/strtools.h"
 
 std::mutex g_csCanTx;
 std::atomic<int> g_bCanTxLockInit{0};
@@ -86,8 +87,7 @@ int CCanKvaserChannel::CanStart(HWND window, int index, int bitrate) {
   }
 
   SetBitrate(bitrate);
-  std::memset(m_szName, 0, sizeof m_szName);
-  std::strncpy(m_szName, name, sizeof m_szName - 1);
+  CopyFixedField(m_szName, sizeof m_szName, name);
   m_nBitrate = bitrate;
 
   int status = g_CanlibProcs.canSetBusParams(hnd, m_nBusParam, 0, 0, 0, 0, 0);

@@ -279,23 +279,16 @@ void CDataFile::SetDefaultParams() {
   m_ChannelPara.dParam[3] = 100.0;
 }
 
-// The source may be the field itself (a table writing a cell's own text back).
-void CDataFile::CopyField(char* dst, int size, LPCSTR src) {
-  const size_t n = src != nullptr ? strnlen(src, static_cast<size_t>(size - 1)) : 0;
-  if (n > 0) std::memmove(dst, src, n);
-  std::memset(dst + n, 0, static_cast<size_t>(size) - n);
-}
-
 void CDataFile::SetName(LPCSTR text) {
-  if (text != nullptr) CopyField(m_ChannelPara.szName, CHANPARA_NAME_SIZE, text);
+  if (text != nullptr) CopyFixedField(m_ChannelPara.szName, CHANPARA_NAME_SIZE, text);
 }
 
 void CDataFile::SetUnit(LPCSTR text) {
-  if (text != nullptr) CopyField(m_ChannelPara.szUnit, CHANPARA_UNIT_SIZE, text);
+  if (text != nullptr) CopyFixedField(m_ChannelPara.szUnit, CHANPARA_UNIT_SIZE, text);
 }
 
 void CDataFile::SetComment(LPCSTR text) {
-  if (text != nullptr) CopyField(m_ChannelPara.szComment, CHANPARA_COMMENT_SIZE, text);
+  if (text != nullptr) CopyFixedField(m_ChannelPara.szComment, CHANPARA_COMMENT_SIZE, text);
 }
 
 int CDataFile::Open(LPCSTR path, BOOL bWrite, BOOL bRead, BOOL bText, BOOL bCreate, BOOL bNoTruncate) {
@@ -495,7 +488,7 @@ int CDataFile::WriteHeader() {
   m_wVersion = DATAFILE_VERSION;
   m_wChannels = 1;
   m_nStartTimePos = DATAFILE_OFS_STARTTIME;
-  CopyField(m_szWrittenUser, DATAFILE_USER_SIZE, m_szUserName);
+  CopyFixedField(m_szWrittenUser, DATAFILE_USER_SIZE, m_szUserName);
 
   BYTE header[DATAFILE_HEADER_SIZE];
   ByteWriter w(header);
