@@ -170,6 +170,3 @@ class CCanKvaser {
   std::string m_strError;
   std::string m_strLastError;
 };
-
-// printf-style formatting into a string of its own.
-std::string CanFormat(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
