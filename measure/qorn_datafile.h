@@ -163,10 +163,19 @@ class CDataFile : public CErrorString {
   // Hands the start block or a record to the writer, or writes it here.
   int WriteData(const BYTE* startBlock, const BYTE* record);
   void CloseFile();
-  bool WriteAll(const void* data, std::size_t len);
   bool SeekTo(std::uint64_t pos);
   bool ReadAll(void* data, std::size_t len);
+  // Shows the box and reports -1 for the given line.
+  int ReadFailed(int line, const char* box);
+  // The header behind its first 12 bytes: one function a header version.
   int ReadBody();
+  int ReadBodyV4();
+  int ReadBodyV5();
+  int ReadBodyV6();
+  int ReadChannelSetup();
+  int ReadFirstRecord();
+  // The start time and its text from the start FILETIME.
+  void TakeStartFileTime();
 
   BYTE m_bOpen;
   BYTE m_bHeaderWritten;
