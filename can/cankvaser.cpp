@@ -259,6 +259,11 @@ int CCanKvaser::FindChannelByName(LPCSTR name) {
   return 0;
 }
 
+int CCanKvaser::RecordIndex(LPCSTR name) {
+  if (name == nullptr || name[0] == '\0') return 0;
+  return FindChannelByName(name) - 1;
+}
+
 int CCanKvaser::SetChannelBaud(int number, LPCSTR text) {
   if (number < 1 || number > nNumberOfChannels) return -1;
   if (text == nullptr || text[0] == '\0') return -2;
@@ -289,14 +294,10 @@ int CCanKvaser::StartChannel(HWND window, LPCSTR name, LPCSTR bitrateText, int u
     Fail("Kein CAN Kanal vorhanden");
     return -1;
   }
-  int index = 0;
-  if (name != nullptr && name[0] != '\0') {
-    const int number = FindChannelByName(name);
-    if (number == 0) {
-      Fail(StrFormat("Kvaser Treiber StartChannel - Kanal %s nicht vorhanden", name));
-      return -1;
-    }
-    index = number - 1;
+  const int index = RecordIndex(name);
+  if (index < 0) {
+    Fail(StrFormat("Kvaser Treiber StartChannel - Kanal %s nicht vorhanden", name));
+    return -1;
   }
   CanChannelInfo& rec = m_ChanInfo[index];
   if (rec.m_bEnabled) return index;
@@ -328,14 +329,10 @@ int CCanKvaser::StartChannel(HWND window, LPCSTR name, LPCSTR bitrateText, int u
 }
 
 int CCanKvaser::StopChannel(LPCSTR name) {
-  int index = 0;
-  if (name != nullptr && name[0] != '\0') {
-    const int number = FindChannelByName(name);
-    if (number == 0) {
-      AddError(StrFormat("Kvaser Treiber StopChannel - Kanal %s nicht vorhanden", name));
-      return -1;
-    }
-    index = number - 1;
+  const int index = RecordIndex(name);
+  if (index < 0) {
+    AddError(StrFormat("Kvaser Treiber StopChannel - Kanal %s nicht vorhanden", name));
+    return -1;
   }
   CanChannelInfo& rec = m_ChanInfo[index];
   if (!rec.m_bEnabled) return -2;

@@ -163,6 +163,9 @@ class CCanKvaser {
   void ClearLogs();
   // Stops record i's worker; 1 when it did not end within its wait.
   int StopWorker(int i);
+  // The record that a channel name stands for: the first for no name, -1 for
+  // a name that no record has.
+  int RecordIndex(LPCSTR name);
   void ReleaseEvents(CanChannelInfo& rec);
 
   mutable std::mutex m_csLog;
