@@ -29,9 +29,7 @@ int CompareNoCase(const char* a, const char* b) {
 
 CCanListItem::CCanListItem(LPCSTR name, BYTE flag) {
   Init();
-  if (name != nullptr) {
-    CopyFixedField(m_szName, sizeof m_szName, name);
-  }
+  if (name != nullptr) CopyFixedField(m_szName, sizeof m_szName, name);
   m_bFlag = flag;
 }
 

@@ -8,7 +8,6 @@
 #include <wx/toplevel.h>
 #include <wx/treectrl.h>
 
-
 #include "grid/wxtext.h"
 #include "resources/tmpl_pathdialog.h"
 #include "tools_source/pathcheck.h"
