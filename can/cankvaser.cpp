@@ -1,29 +1,11 @@
 #include "can/cankvaser.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <thread>
 
 #include "can/canlibload.h"
-
-std::string CanFormat(const char* fmt, ...) {
-  va_list ap;
-  va_start(ap, fmt);
-  va_list ap2;
-  va_copy(ap2, ap);
-  const int n = std::vsnprintf(nullptr, 0, fmt, ap);
-  va_end(ap);
-  std::string out;
-  if (n > 0) {
-    out.resize(static_cast<std::size_t>(n) + 1);
-    std::vsnprintf(out.data(), out.size(), fmt, ap2);
-    out.resize(static_cast<std::size_t>(n));
-  }
-  va_end(ap2);
-  return out;
-}
+#include "tools_source/strtools.h"
 
 namespace {
 
@@ -37,11 +19,6 @@ void AppendBounded(std::string& log, const std::string& line, std::size_t limit)
   // Cut at a line end when there is one before the newest line; else mid-line.
   if (eol != std::string::npos && eol + 1 < log.size()) cut = eol + 1;
   log.erase(0, cut);
-}
-
-void CopyText(char* dst, std::size_t size, const char* src) {
-  std::memset(dst, 0, size);
-  if (src != nullptr) std::strncpy(dst, src, size - 1);
 }
 
 // Word w (0 = least significant) of an 8-byte version item.
@@ -70,13 +47,13 @@ LPCSTR CCanKvaser::GetChannelName(int index, int kind) {
   if (kind == 0) {
     if (index < 0 || index >= nNumberOfChannels) return "--";
     CanChannelInfo& rec = m_ChanInfo[index];
-    const std::string name = CanFormat("Kvaser_%s_%d_%d", HwTypeName(static_cast<int>(rec.m_dwCardType)),
+    const std::string name = StrFormat("Kvaser_%s_%d_%d", HwTypeName(static_cast<int>(rec.m_dwCardType)),
                                        static_cast<int>(rec.m_dwCardNumber) + 1,
                                        static_cast<int>(rec.m_dwChanNoOnCard) + 1);
-    CopyText(rec.m_szName, sizeof rec.m_szName, name.c_str());
+    CopyFixedField(rec.m_szName, sizeof rec.m_szName, name.c_str());
     return rec.m_szName;
   }
-  if (kind == 1) CopyText(m_szText, sizeof m_szText, "--");
+  if (kind == 1) CopyFixedField(m_szText, sizeof m_szText, "--");
   return m_szText;
 }
 
@@ -165,37 +142,37 @@ int CCanKvaser::CanOpen() {
   const int loaded = LoadCanlib();
   if (loaded != 0) {
     if (loaded >= -kCanlibProcCount && loaded <= -1) {
-      Fail(CanFormat("Kvaser Treiber CanOpen - Dll <%s> nicht geladen - Fehler GetProcAddress Nr: %d", g_szCanlibPath,
+      Fail(StrFormat("Kvaser Treiber CanOpen - Dll <%s> nicht geladen - Fehler GetProcAddress Nr: %d", g_szCanlibPath,
                      loaded));
     } else {
       // The path is known only after a load: the file tried is named instead.
-      Fail(CanFormat("Kvaser Treiber CanOpen - Dll <%s> nicht geladen - Fehler LoadLibrary: %s", GetCanlibFileName(),
+      Fail(StrFormat("Kvaser Treiber CanOpen - Dll <%s> nicht geladen - Fehler LoadLibrary: %s", GetCanlibFileName(),
                      GetCanlibLoadError()));
     }
     return -99;
   }
-  AddInfo(CanFormat("Kvaser Treiber CanOpen - Dll <%s> geladen OK", g_szCanlibPath));
+  AddInfo(StrFormat("Kvaser Treiber CanOpen - Dll <%s> geladen OK", g_szCanlibPath));
 
   g_CanlibProcs.canInitializeLibrary();
   const int version = g_CanlibProcs.canGetVersion() & 0xFFFF;
-  AddInfo(CanFormat("Kvaser Treiber CanOpen - Dll Version: 0x%04X", static_cast<unsigned>(version)));
-  CopyText(m_szDriverName, sizeof m_szDriverName, "canlib32");
+  AddInfo(StrFormat("Kvaser Treiber CanOpen - Dll Version: 0x%04X", static_cast<unsigned>(version)));
+  CopyFixedField(m_szDriverName, sizeof m_szDriverName, "canlib32");
   m_nDllVersion = version;
 
   int count = 0;
   const int status = g_CanlibProcs.canGetNumberOfChannels(&count);
   if (status < 0) {
     nNumberOfChannels = 0;
-    Fail(CanFormat("Kvaser Treiber CanOpen - Fehler canGetNumberOfChannels: %d", status));
+    Fail(StrFormat("Kvaser Treiber CanOpen - Fehler canGetNumberOfChannels: %d", status));
     return -2;
   }
   if (count < 0 || count > kMaxCanChannels) {
     nNumberOfChannels = 0;
-    Fail(CanFormat("Kvaser Treiber CanOpen - Fehler nNumberOfChannels:  %d  Range <0..%d>", count, kMaxCanChannels));
+    Fail(StrFormat("Kvaser Treiber CanOpen - Fehler nNumberOfChannels:  %d  Range <0..%d>", count, kMaxCanChannels));
     return -3;
   }
   nNumberOfChannels = count;
-  AddInfo(CanFormat("Kvaser Treiber CanOpen - Gefundene Kan\xE4le. %d", count));
+  AddInfo(StrFormat("Kvaser Treiber CanOpen - Gefundene Kan\xE4le. %d", count));
 
   for (int i = 0; i < count; ++i) {
     CanChannelInfo& rec = m_ChanInfo[i];
@@ -231,16 +208,16 @@ int CCanKvaser::CanOpen() {
     device[sizeof device - 1] = '\0';
 
     GetChannelName(i, 0);
-    AddInfo(CanFormat("Kvaser Treiber CanOpen - Kanalinfo - Chan=%d HwType=%s CardNo=%d ChanNo=%d TransTyp=%d SerNo=%d",
+    AddInfo(StrFormat("Kvaser Treiber CanOpen - Kanalinfo - Chan=%d HwType=%s CardNo=%d ChanNo=%d TransTyp=%d SerNo=%d",
                       i, HwTypeName(static_cast<int>(rec.m_dwCardType)), static_cast<int>(rec.m_dwCardNumber),
                       static_cast<int>(rec.m_dwChanNoOnCard), static_cast<int>(rec.m_dwTransType),
                       static_cast<int>(rec.m_dwCardSerialNo)));
-    AddInfo(CanFormat("Kvaser Treiber CanOpen - Kanalinfo - Chan=%d FWRev=%d.%d.%d.%d HWRev=%d.%d "
+    AddInfo(StrFormat("Kvaser Treiber CanOpen - Kanalinfo - Chan=%d FWRev=%d.%d.%d.%d HWRev=%d.%d "
                       "DllFileVer=%d.%d.%d DllProdVer=%d.%d DrvFileVer=%d.%d DrvProdVer=%d.%d",
                       i, Word(fw, 3), Word(fw, 2), Word(fw, 1), Word(fw, 0), Word(hw, 1), Word(hw, 0),
                       Word(dllFile, 3), Word(dllFile, 2), Word(dllFile, 1), Word(dllProd, 3), Word(dllProd, 2),
                       Word(drvFile, 3), Word(drvFile, 2), Word(drvProd, 3), Word(drvProd, 2)));
-    AddInfo(CanFormat("Kvaser Treiber CanOpen - Kanalinfo - Chan=%d Mfg=%s Device=%s", i, mfg, device));
+    AddInfo(StrFormat("Kvaser Treiber CanOpen - Kanalinfo - Chan=%d Mfg=%s Device=%s", i, mfg, device));
     g_CanList.Add(rec.m_szName, 1);
   }
 
@@ -253,16 +230,16 @@ int CCanKvaser::CanClose() {
   m_bLoaded = 0;
   AddInfo("Kvaser Treiber CanClose - Stop Threads");
   const int hung = StopThread();
-  if (hung != 0) AddError(CanFormat("Kvaser Treiber CanClose - Fehler StopThread Nr: %d", hung));
+  if (hung != 0) AddError(StrFormat("Kvaser Treiber CanClose - Fehler StopThread Nr: %d", hung));
   AddInfo("Kvaser Treiber CanClose - Exit Channels");
   ExitChannels();
   const std::string file = CanlibFileShown();
   const int freed = UnloadCanlib();
   if (freed != 0) {
-    AddInfo(CanFormat("Kvaser Treiber CanClose - Dll <%s> entladen - OK", file.c_str()));
+    AddInfo(StrFormat("Kvaser Treiber CanClose - Dll <%s> entladen - OK", file.c_str()));
     return 0;
   }
-  Fail(CanFormat("Kvaser Treiber CanClose - Dll <%s> nicht entladen - Fehler FreeLibrary Nr: %d", file.c_str(), freed));
+  Fail(StrFormat("Kvaser Treiber CanClose - Dll <%s> nicht entladen - Fehler FreeLibrary Nr: %d", file.c_str(), freed));
   return -2;
 }
 
@@ -280,6 +257,11 @@ int CCanKvaser::FindChannelByName(LPCSTR name) {
     if (std::strncmp(m_ChanInfo[i].m_szName, name, sizeof m_ChanInfo[i].m_szName) == 0) return i + 1;
   }
   return 0;
+}
+
+int CCanKvaser::RecordIndex(LPCSTR name) {
+  if (name == nullptr || name[0] == '\0') return 0;
+  return FindChannelByName(name) - 1;
 }
 
 int CCanKvaser::SetChannelBaud(int number, LPCSTR text) {
@@ -312,14 +294,10 @@ int CCanKvaser::StartChannel(HWND window, LPCSTR name, LPCSTR bitrateText, int u
     Fail("Kein CAN Kanal vorhanden");
     return -1;
   }
-  int index = 0;
-  if (name != nullptr && name[0] != '\0') {
-    const int number = FindChannelByName(name);
-    if (number == 0) {
-      Fail(CanFormat("Kvaser Treiber StartChannel - Kanal %s nicht vorhanden", name));
-      return -1;
-    }
-    index = number - 1;
+  const int index = RecordIndex(name);
+  if (index < 0) {
+    Fail(StrFormat("Kvaser Treiber StartChannel - Kanal %s nicht vorhanden", name));
+    return -1;
   }
   CanChannelInfo& rec = m_ChanInfo[index];
   if (rec.m_bEnabled) return index;
@@ -327,21 +305,21 @@ int CCanKvaser::StartChannel(HWND window, LPCSTR name, LPCSTR bitrateText, int u
   // The record counts as started, and keeps its bit rate, only once the start succeeded.
   const int formerRate = rec.m_nBitrate;
   if (SetChannelBaud(index + 1, bitrateText) != 0) {
-    Fail(CanFormat("Kvaser Treiber StartChannel - Baudrate <%s> unterschiedlich f\xFCr Kanal <%s>",
+    Fail(StrFormat("Kvaser Treiber StartChannel - Baudrate <%s> unterschiedlich f\xFCr Kanal <%s>",
                    bitrateText != nullptr ? bitrateText : "", name != nullptr ? name : ""));
     return -3;
   }
   auto* channel = new (std::nothrow) CCanKvaserChannel(this);
   if (channel == nullptr) {
     rec.m_nBitrate = formerRate;
-    Fail(CanFormat("Kvaser Treiber StartChannel - Zeiger f\xFCr Kanal %d ist Null", index));
+    Fail(StrFormat("Kvaser Treiber StartChannel - Zeiger f\xFCr Kanal %d ist Null", index));
     return -4;
   }
   const int started = channel->CanStart(window, index, rec.m_nBitrate);
   if (started < 0) {
     delete channel;  // leaves the bus and closes the handle
     rec.m_nBitrate = formerRate;
-    Fail(CanFormat("Kvaser Treiber StartChannel - CanStart Fehler=  %d - Stop", started));
+    Fail(StrFormat("Kvaser Treiber StartChannel - CanStart Fehler=  %d - Stop", started));
     return started;
   }
   channel->m_nUserValue = userValue;
@@ -351,14 +329,10 @@ int CCanKvaser::StartChannel(HWND window, LPCSTR name, LPCSTR bitrateText, int u
 }
 
 int CCanKvaser::StopChannel(LPCSTR name) {
-  int index = 0;
-  if (name != nullptr && name[0] != '\0') {
-    const int number = FindChannelByName(name);
-    if (number == 0) {
-      AddError(CanFormat("Kvaser Treiber StopChannel - Kanal %s nicht vorhanden", name));
-      return -1;
-    }
-    index = number - 1;
+  const int index = RecordIndex(name);
+  if (index < 0) {
+    AddError(StrFormat("Kvaser Treiber StopChannel - Kanal %s nicht vorhanden", name));
+    return -1;
   }
   CanChannelInfo& rec = m_ChanInfo[index];
   if (!rec.m_bEnabled) return -2;

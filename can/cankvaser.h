@@ -163,6 +163,9 @@ class CCanKvaser {
   void ClearLogs();
   // Stops record i's worker; 1 when it did not end within its wait.
   int StopWorker(int i);
+  // The record that a channel name stands for: the first for no name, -1 for
+  // a name that no record has.
+  int RecordIndex(LPCSTR name);
   void ReleaseEvents(CanChannelInfo& rec);
 
   mutable std::mutex m_csLog;
@@ -170,6 +173,3 @@ class CCanKvaser {
   std::string m_strError;
   std::string m_strLastError;
 };
-
-// printf-style formatting into a string of its own.
-std::string CanFormat(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -7,6 +7,7 @@
 #include "can/cankvaser.h"
 #include "can/canlibload.h"
 #include "can/canrxnotify.h"
+#include "tools_source/strtools.h"
 
 std::mutex g_csCanTx;
 std::atomic<int> g_bCanTxLockInit{0};
@@ -68,7 +69,7 @@ int CCanKvaserChannel::CanStart(HWND window, int index, int bitrate) {
   CCanKvaser* parent = m_pCanKvaser;
   if (parent == nullptr) return -1;
   if (index < 0 || index >= parent->nNumberOfChannels) {
-    parent->AddError(CanFormat("Kvaser Treiber Channel - CanStart - Channel ung\xFCltig : %d Range <0..%d>", index,
+    parent->AddError(StrFormat("Kvaser Treiber Channel - CanStart - Channel ung\xFCltig : %d Range <0..%d>", index,
                                parent->nNumberOfChannels));
     return -3;
   }
@@ -78,7 +79,7 @@ int CCanKvaserChannel::CanStart(HWND window, int index, int bitrate) {
   if (!m_bOpen) {
     const int h = g_CanlibProcs.canOpenChannel(index, canOPEN_ACCEPT_VIRTUAL);
     if (h < 0) {
-      parent->AddError(CanFormat("Kvaser Treiber Channel - %s - CanStart - Fehler canOpenChannel hnd: %d", name, h));
+      parent->AddError(StrFormat("Kvaser Treiber Channel - %s - CanStart - Fehler canOpenChannel hnd: %d", name, h));
       return -4;
     }
     hnd = h;
@@ -86,13 +87,12 @@ int CCanKvaserChannel::CanStart(HWND window, int index, int bitrate) {
   }
 
   SetBitrate(bitrate);
-  std::memset(m_szName, 0, sizeof m_szName);
-  std::strncpy(m_szName, name, sizeof m_szName - 1);
+  CopyFixedField(m_szName, sizeof m_szName, name);
   m_nBitrate = bitrate;
 
   int status = g_CanlibProcs.canSetBusParams(hnd, m_nBusParam, 0, 0, 0, 0, 0);
   if (status < 0) {
-    parent->AddError(CanFormat("Kvaser Treiber Channel - %s - CanStart - Fehler canSetBusParams : %d Baudrate: %d", name,
+    parent->AddError(StrFormat("Kvaser Treiber Channel - %s - CanStart - Fehler canSetBusParams : %d Baudrate: %d", name,
                                status, m_nBusParam));
     return -5;
   }
@@ -105,7 +105,7 @@ int CCanKvaserChannel::CanStart(HWND window, int index, int bitrate) {
   if (!m_bBusOn) {
     status = g_CanlibProcs.canBusOn(hnd);
     if (status < 0) {
-      parent->AddError(CanFormat("Kvaser Treiber Channel - %s - CanStart - Fehler canBusOn : %d", name, status));
+      parent->AddError(StrFormat("Kvaser Treiber Channel - %s - CanStart - Fehler canBusOn : %d", name, status));
       return -6;
     }
     m_bBusOn = 1;
@@ -115,7 +115,7 @@ int CCanKvaserChannel::CanStart(HWND window, int index, int bitrate) {
     status = g_CanlibProcs.canSetNotify(hnd, NotifyWindow, canNOTIFY_RX | canNOTIFY_TX | canNOTIFY_ERROR | canNOTIFY_STATUS,
                                         window);
     if (status < 0) {
-      parent->AddError(CanFormat("Kvaser Treiber Channel - %s - CanStart - Fehler canSetNotify : %d", name, status));
+      parent->AddError(StrFormat("Kvaser Treiber Channel - %s - CanStart - Fehler canSetNotify : %d", name, status));
       return -7;
     }
   }
@@ -125,7 +125,7 @@ int CCanKvaserChannel::CanStart(HWND window, int index, int bitrate) {
     g_CanlibProcs.canIoCtl(hnd, canIOCTL_CLEAR_ERROR_COUNTERS, nullptr, 0);
   }
 
-  parent->AddInfo(CanFormat("Kvaser Treiber Channel - %s - CanStart OK - Hnd= %d", name, hnd));
+  parent->AddInfo(StrFormat("Kvaser Treiber Channel - %s - CanStart OK - Hnd= %d", name, hnd));
   return 1;
 }
 
@@ -142,7 +142,7 @@ int CCanKvaserChannel::CanStop() {
     const int status = g_CanlibProcs.canBusOff(hnd);
     if (status < 0) {
       if (m_pCanKvaser != nullptr)
-        m_pCanKvaser->AddError(CanFormat("Kvaser Treiber Channel - %s - CanStop - Fehler canBusOff : %d", name, status));
+        m_pCanKvaser->AddError(StrFormat("Kvaser Treiber Channel - %s - CanStop - Fehler canBusOff : %d", name, status));
       return -1;
     }
   }
@@ -151,7 +151,7 @@ int CCanKvaserChannel::CanStop() {
     const int status = g_CanlibProcs.canClose(hnd);
     if (status < 0) {
       if (m_pCanKvaser != nullptr)
-        m_pCanKvaser->AddError(CanFormat("Kvaser Treiber Channel - %s - CanStop - Fehler canClose : %d", name, status));
+        m_pCanKvaser->AddError(StrFormat("Kvaser Treiber Channel - %s - CanStop - Fehler canClose : %d", name, status));
       return -1;
     }
     hnd = -1;
@@ -185,7 +185,7 @@ void CCanKvaserChannel::UpdateStatusText() {
   if (threadError == kThreadWaitFailed) {
     m_strStatus += " - Thread stopped: wait failed";
   } else if (threadError != 0) {
-    m_strStatus += CanFormat(" - Thread stopped: canRead stat= %d", threadError);
+    m_strStatus += StrFormat(" - Thread stopped: canRead stat= %d", threadError);
   }
 }
 
@@ -236,7 +236,7 @@ bool ReadAll(CanChannelInfo& rec, CCanKvaserChannel& ch, CCanKvaser& parent, int
     const int status = g_CanlibProcs.canRead(handle, &id, msg.data, &dlc, &flags, &time);
     if (status == canERR_NOMSG) return true;
     if (status != canOK) {
-      parent.AddError(CanFormat("Error in Thread - canRead - stat= %d - ", status) + CCanKvaser::CanErrorText(status));
+      parent.AddError(StrFormat("Error in Thread - canRead - stat= %d - ", status) + CCanKvaser::CanErrorText(status));
       ++rec.m_nErrCount;
       ch.m_nThreadError = status;
       return false;
@@ -264,7 +264,7 @@ void ReadStatus(CanChannelInfo& rec, CCanKvaser& parent, int handle) {
   unsigned long flags = 0;
   const int status = g_CanlibProcs.canReadStatus(handle, &flags);
   if (status != 0) {
-    parent.AddError(CanFormat("Error in Thread - canReadStatus - stat= %d - ", status) +
+    parent.AddError(StrFormat("Error in Thread - canReadStatus - stat= %d - ", status) +
                     CCanKvaser::CanErrorText(status));
     ++rec.m_nErrCount;
   }
@@ -277,7 +277,7 @@ void DrainTx(CanChannelInfo& rec, CCanKvaserChannel& ch, CCanKvaser& parent) {
     ch.m_TxFifo.Pop(&msg);
     const int status = ch.Write(msg.id, msg.data, static_cast<BYTE>(msg.dlc & 0xFF), 0, 0);
     if (status < 0) {
-      parent.AddError(CanFormat("Error in Thread - canWrite - stat= %d - ", status) + CCanKvaser::CanErrorText(status));
+      parent.AddError(StrFormat("Error in Thread - canWrite - stat= %d - ", status) + CCanKvaser::CanErrorText(status));
       ++rec.m_nErrCount;
     }
   }
@@ -326,13 +326,13 @@ UINT KvaserCanThread(void* pParam) {
     rec->m_nRxDropCount = 0;
     ch->m_nThreadError = 0;
     rec->m_bThreadRunning = 1;
-    const std::string onBus = CanFormat("Kvaser Treiber Thread - %s - ON Bus", rec->m_szName);
+    const std::string onBus = StrFormat("Kvaser Treiber Thread - %s - ON Bus", rec->m_szName);
     parent.AddInfo(onBus);
     Trace(onBus.c_str());
 
     RunWorker(*rec, *ch, parent, ch->GetHandle());
 
-    const std::string offBus = CanFormat("Kvaser Treiber Thread - %s - OFF Bus", rec->m_szName);
+    const std::string offBus = StrFormat("Kvaser Treiber Thread - %s - OFF Bus", rec->m_szName);
     parent.AddInfo(offBus);
     Trace(offBus.c_str());
   }
@@ -364,14 +364,14 @@ int CCanKvaser::StartThread() {
 
     rec.m_hStopEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     if (rec.m_hStopEvent == nullptr) {
-      Fail(CanFormat("Kvaser Treiber - StartThread - %s - Fehler CreateEvent", rec.m_szName));
+      Fail(StrFormat("Kvaser Treiber - StartThread - %s - Fehler CreateEvent", rec.m_szName));
       return -2;
     }
     ResetEvent(rec.m_hStopEvent);
     rec.m_hTxEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     if (rec.m_hTxEvent == nullptr) {
       ReleaseEvents(rec);
-      Fail(CanFormat("Kvaser Treiber - StartThread - %s - Fehler CreateEvent", rec.m_szName));
+      Fail(StrFormat("Kvaser Treiber - StartThread - %s - Fehler CreateEvent", rec.m_szName));
       return -2;
     }
     ResetEvent(rec.m_hTxEvent);
@@ -382,24 +382,24 @@ int CCanKvaser::StartThread() {
       rec.m_hCanEvent = canrx::CreateReceiveEvent();
       if (rec.m_hCanEvent == nullptr) {
         ReleaseEvents(rec);
-        Fail(CanFormat("Kvaser Treiber - StartThread - %s - Fehler CreateEvent", rec.m_szName));
+        Fail(StrFormat("Kvaser Treiber - StartThread - %s - Fehler CreateEvent", rec.m_szName));
         return -2;
       }
       const int status =
           g_CanlibProcs.canSetNotify(rec.ptCanKvaserChannel->GetHandle(), canrx::OnNotify, canNOTIFY_RX, nullptr);
       if (status < 0) {
-        AddError(CanFormat("Kvaser Treiber - StartThread - %s - Fehler canSetNotify: %d", rec.m_szName, status));
+        AddError(StrFormat("Kvaser Treiber - StartThread - %s - Fehler canSetNotify: %d", rec.m_szName, status));
         canrx::CloseReceiveEvent(rec.m_hCanEvent);
         rec.m_hCanEvent = nullptr;
       }
     } else {
-      AddError(CanFormat("Kvaser Treiber - StartThread - %s - Fehler ptCanKvaserChannel Null", rec.m_szName));
+      AddError(StrFormat("Kvaser Treiber - StartThread - %s - Fehler ptCanKvaserChannel Null", rec.m_szName));
     }
 
     rec.m_pThread = platform::BeginThread(KvaserCanThread, &rec);
     if (rec.m_pThread == nullptr) {
       ReleaseEvents(rec);
-      Fail(CanFormat("Kvaser Treiber - StartThread - %s - Fehler AfxBeginThread", rec.m_szName));
+      Fail(StrFormat("Kvaser Treiber - StartThread - %s - Fehler AfxBeginThread", rec.m_szName));
       return -4;
     }
   }
@@ -416,7 +416,7 @@ int CCanKvaser::StopWorker(int i) {
     SetEvent(rec.m_hStopEvent);
     const DWORD r = WaitForSingleObject(rec.m_pThread, kStopWaitMs);
     if (r != WAIT_OBJECT_0) {
-      AddError(CanFormat("Kvaser Treiber - StopThread - %s - Fehler WaitForSingleObject %d", rec.m_szName,
+      AddError(StrFormat("Kvaser Treiber - StopThread - %s - Fehler WaitForSingleObject %d", rec.m_szName,
                          static_cast<int>(r)));
       late = 1;
       // Nothing the worker uses may go before it has ended: wait on.

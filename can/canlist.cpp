@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "tools_source/strtools.h"
+
 const CanBitrate g_CanBitrates[kCanBitrateCount] = {
     {"1MBaud", 1000000, -1},  {"500kBaud", 500000, -2}, {"250kBaud", 250000, -3},
     {"125kBaud", 125000, -4}, {"100kBaud", 100000, -5}, {"62kBaud", 62500, -6},
@@ -27,10 +29,7 @@ int CompareNoCase(const char* a, const char* b) {
 
 CCanListItem::CCanListItem(LPCSTR name, BYTE flag) {
   Init();
-  if (name != nullptr) {
-    std::memset(m_szName, 0, sizeof m_szName);
-    std::strncpy(m_szName, name, kNameLen);
-  }
+  if (name != nullptr) CopyFixedField(m_szName, sizeof m_szName, name);
   m_bFlag = flag;
 }
 

@@ -15,9 +15,12 @@ std::atomic<CDataFileFlushHook*> s_flushHook{nullptr};
 
 const char kGoneText[] = "Datei unter ihrem Pfad nicht mehr vorhanden (gel\xF6scht oder verschoben)";
 
-bool WriteAllAt(int fd, const BYTE* p, std::size_t len, off_t* pos) {
+}  // namespace
+
+bool WriteAllBytes(int fd, const void* data, std::size_t len, off_t* pos) {
+  const BYTE* p = static_cast<const BYTE*>(data);
   while (len > 0) {
-    const ssize_t n = ::pwrite(fd, p, len, *pos);
+    const ssize_t n = pos != nullptr ? ::pwrite(fd, p, len, *pos) : ::write(fd, p, len);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -28,12 +31,10 @@ bool WriteAllAt(int fd, const BYTE* p, std::size_t len, off_t* pos) {
     }
     p += n;
     len -= static_cast<std::size_t>(n);
-    *pos += n;
+    if (pos != nullptr) *pos += n;
   }
   return true;
 }
-
-}  // namespace
 
 void SetDataFileFlushHook(CDataFileFlushHook* hook) { s_flushHook.store(hook); }
 
@@ -102,7 +103,7 @@ bool WriteDataFileData(const DataFileRef& file, const BYTE* startBlock, const BY
   if (!DataFileStillAtPath(file)) return fail(__LINE__, "Schreiben", kGoneText);
   if (startBlock != nullptr) {
     off_t pos = DATAFILE_OFS_STARTTIME;
-    if (!WriteAllAt(file.fd, startBlock, DATAFILE_STARTBLOCK_SIZE, &pos)) {
+    if (!WriteAllBytes(file.fd, startBlock, DATAFILE_STARTBLOCK_SIZE, &pos)) {
       return fail(__LINE__, "Schreiben", WriteCauseText(errno));
     }
   }
@@ -110,7 +111,7 @@ bool WriteDataFileData(const DataFileRef& file, const BYTE* startBlock, const BY
     const off_t end = ::lseek(file.fd, 0, SEEK_END);
     if (end < 0) return fail(__LINE__, "Positionieren", WriteCauseText(errno));
     off_t pos = end;
-    if (!WriteAllAt(file.fd, records, length, &pos)) return fail(__LINE__, "Schreiben", WriteCauseText(errno));
+    if (!WriteAllBytes(file.fd, records, length, &pos)) return fail(__LINE__, "Schreiben", WriteCauseText(errno));
   }
   if (!FlushDataFile(file.fd)) return fail(__LINE__, "Flush", WriteCauseText(errno));
   return true;

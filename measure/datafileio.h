@@ -3,6 +3,8 @@
 // records, each batch flushed once. Used by the channel on its own thread and
 // by the record writer's thread alike; nothing here touches a channel.
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -43,6 +45,10 @@ void SetDataFileFlushHook(CDataFileFlushHook* hook);
 
 // The cause of a failed write or flush, in German where the user meets it.
 std::string WriteCauseText(int err);
+
+// Writes all len bytes at *pos, which moves on with them, or without pos at
+// the file's own offset (as the header is written); false with errno set.
+bool WriteAllBytes(int fd, const void* data, std::size_t len, off_t* pos = nullptr);
 
 // Flushes the file's data to the device (through the hook); false with errno set.
 bool FlushDataFile(int fd);

@@ -11,6 +11,7 @@
 #include "measure/datafileio.h"
 #include "platform/wintypes.h"
 #include "tools_source/crctools.h"
+#include "tools_source/strtools.h"
 
 class CRecordWriter;
 
@@ -127,7 +128,7 @@ class CDataFile : public CErrorString {
   void SetMeaInvSec(DWORD sec) { m_nMeaInvSec = sec; }
   LPCSTR GetWrittenUserName() const { return m_szWrittenUser; }
   // The short name of the user who started the channel (at most 29 characters).
-  void SetUserName(LPCSTR text) { CopyField(m_szUserName, DATAFILE_USER_SIZE, text); }
+  void SetUserName(LPCSTR text) { CopyFixedField(m_szUserName, DATAFILE_USER_SIZE, text); }
   LPCSTR GetUserName() const { return m_szUserName; }
   // "%02d.%02d.%4d - %02d:%02d:%02d" of the start; empty before the first value.
   LPCSTR GetStartTimeText() const { return m_szStartText; }
@@ -155,9 +156,6 @@ class CDataFile : public CErrorString {
   float GetReadValue() const { return m_fReadValue; }
 
  protected:
-  // Bounded copy into a fixed field: at most size - 1 characters, NUL-filled.
-  static void CopyField(char* dst, int size, LPCSTR src);
-
   int WriteFailed(int line, const char* what);
   // Reports the failure once and writes no more.
   int ApplyWriteFailure(const DataFileFailure& failure);
@@ -165,10 +163,19 @@ class CDataFile : public CErrorString {
   // Hands the start block or a record to the writer, or writes it here.
   int WriteData(const BYTE* startBlock, const BYTE* record);
   void CloseFile();
-  bool WriteAll(const void* data, std::size_t len);
   bool SeekTo(std::uint64_t pos);
   bool ReadAll(void* data, std::size_t len);
+  // Shows the box and reports -1 for the given line.
+  int ReadFailed(int line, const char* box);
+  // The header behind its first 12 bytes: one function a header version.
   int ReadBody();
+  int ReadBodyV4();
+  int ReadBodyV5();
+  int ReadBodyV6();
+  int ReadChannelSetup();
+  int ReadFirstRecord();
+  // The start time and its text from the start FILETIME.
+  void TakeStartFileTime();
 
   BYTE m_bOpen;
   BYTE m_bHeaderWritten;

@@ -852,8 +852,7 @@ int CMeasure::SetErrorValue(double value) {
 }
 
 void CMeasure::SetConfigFile(LPCSTR path) {
-  std::memset(m_szConfigFile, 0, sizeof m_szConfigFile);
-  if (path != nullptr) std::memcpy(m_szConfigFile, path, strnlen(path, sizeof m_szConfigFile - 1));
+  CopyFixedField(m_szConfigFile, sizeof m_szConfigFile, path);
 }
 
 void CMeasure::SetAutosaveInterval(int minutes) {

@@ -327,7 +327,7 @@ void CMeasChan::SetOn(int on) {
 }
 
 void CMeasChan::SetDataFilePath(LPCSTR text) {
-  CopyField(m_szDataFilePath, MAX_PATH, text);
+  CopyFixedField(m_szDataFilePath, MAX_PATH, text);
   if (text == nullptr) return;
   SplitPath(m_szDataFilePath, m_szDataDir, m_szDataFileName);
 }
@@ -336,15 +336,15 @@ void CMeasChan::SetDataFileName(LPCSTR text) {
   if (text == nullptr) return;
   std::string name(text, strnlen(text, MAX_PATH - 1));
   MakeSafeFileName(name);
-  CopyField(m_szDataFileName, MAX_PATH, name.c_str());
+  CopyFixedField(m_szDataFileName, MAX_PATH, name.c_str());
 }
 
 void CMeasChan::SetDataDir(LPCSTR text) {
-  if (text != nullptr) CopyField(m_szDataDir, MAX_PATH, text);
+  if (text != nullptr) CopyFixedField(m_szDataDir, MAX_PATH, text);
 }
 
 void CMeasChan::SetNameFormat(LPCSTR text) {
-  if (text != nullptr) CopyField(m_szNameFormat, MAX_PATH, text);
+  if (text != nullptr) CopyFixedField(m_szNameFormat, MAX_PATH, text);
 }
 
 // ---- Texts ----
@@ -567,6 +567,6 @@ int CMeasChan::BuildFileName() {
   }
   if (result.size() > MAX_PATH - 1) result.resize(MAX_PATH - 1);
   MakeSafeFileName(result);
-  CopyField(m_szDataFileName, MAX_PATH, result.c_str());
+  CopyFixedField(m_szDataFileName, MAX_PATH, result.c_str());
   return 1;
 }

@@ -8,15 +8,9 @@
 #include "platform/ini.h"
 #include "tools_source/filetools.h"
 #include "tools_source/logfile.h"
+#include "tools_source/strtools.h"
 
 namespace {
-
-// Fixed text fields keep size - 1 characters and are NUL-filled behind them.
-void CopyText(char* dst, size_t size, LPCSTR src) {
-  size_t n = strnlen(src, size - 1);
-  std::memmove(dst, src, n);  // the source may be the field itself
-  std::memset(dst + n, 0, size - n);
-}
 
 // Decimal conversion as the stored values were always read: leading blanks
 // skipped, an optional sign, digits up to the first other character, no
@@ -65,7 +59,7 @@ CGridCol::CGridCol()
       m_szFitText{} {}
 
 void CGridCol::SetTitle(LPCSTR title) {
-  if (title != nullptr) CopyText(m_szTitle, sizeof m_szTitle, title);
+  if (title != nullptr) CopyFixedField(m_szTitle, sizeof m_szTitle, title);
 }
 
 void CGridCol::SetVisible(BOOL visible) {
@@ -88,7 +82,7 @@ void CGridCol::UseDefaultWidth() {
 }
 
 void CGridCol::SetFitText(LPCSTR text) {
-  if (text != nullptr) CopyText(m_szFitText, sizeof m_szFitText, text);
+  if (text != nullptr) CopyFixedField(m_szFitText, sizeof m_szFitText, text);
 }
 
 void CGridCol::SetDefWidth(int width) {
@@ -118,7 +112,7 @@ CGridColInfo& CGridColInfo::operator=(const CGridColInfo& other) {
 }
 
 void CGridColInfo::SetName(LPCSTR name) {
-  if (name != nullptr) CopyText(m_szName, sizeof m_szName, name);
+  if (name != nullptr) CopyFixedField(m_szName, sizeof m_szName, name);
 }
 
 int CGridColInfo::CheckIndex(int index) const {
@@ -239,7 +233,7 @@ void CGridColInfo::SetReadOnlyById(int id, BOOL readOnly) {
 int CGridColInfo::ParseItem(LPCSTR line) {
   if (line == nullptr) return -1;
   char work[100];
-  CopyText(work, sizeof work, line);
+  CopyFixedField(work, sizeof work, line);
   if (work[0] == '\0') return -2;
 
   char* cursor = work;
@@ -254,7 +248,7 @@ int CGridColInfo::ParseItem(LPCSTR line) {
   m_nParsedVisible = ToInt(piece);
   piece = NextPiece(cursor);
   if (piece == nullptr) return -6;
-  CopyText(m_szParsedTitle, sizeof m_szParsedTitle, piece);
+  CopyFixedField(m_szParsedTitle, sizeof m_szParsedTitle, piece);
   return 0;
 }
 

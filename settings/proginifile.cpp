@@ -17,15 +17,9 @@
 #include "platform/ini.h"
 #include "tools_source/filetools.h"
 #include "tools_source/logfile.h"
+#include "tools_source/strtools.h"
 
 namespace {
-
-// Fixed text fields keep size - 1 characters and are NUL-filled behind them.
-void CopyText(char* dst, size_t size, LPCSTR src) {
-  size_t n = strnlen(src, size - 1);
-  std::memmove(dst, src, n);  // the source may be the field itself
-  std::memset(dst + n, 0, size - n);
-}
 
 // "<pid>-<n>" at the start of text: the pid, and in *used the length of
 // that part; 0 when text does not start so.
@@ -122,27 +116,27 @@ void CProgIniFile::SetAdmin(BOOL admin) {
 }
 
 void CProgIniFile::SetUserPath(LPCSTR path) {
-  if (path != nullptr) CopyText(m_szUserPath, sizeof m_szUserPath, path);
+  if (path != nullptr) CopyFixedField(m_szUserPath, sizeof m_szUserPath, path);
 }
 
 void CProgIniFile::SetBaseName(LPCSTR name) {
-  if (name != nullptr) CopyText(m_szBaseName, sizeof m_szBaseName, name);
+  if (name != nullptr) CopyFixedField(m_szBaseName, sizeof m_szBaseName, name);
 }
 
 void CProgIniFile::SetConfigFile(LPCSTR path) {
-  if (path != nullptr) CopyText(m_szConfigFile, sizeof m_szConfigFile, path);
+  if (path != nullptr) CopyFixedField(m_szConfigFile, sizeof m_szConfigFile, path);
 }
 
 void CProgIniFile::SetReportFile(LPCSTR path) {
-  if (path != nullptr) CopyText(m_szReportFile, sizeof m_szReportFile, path);
+  if (path != nullptr) CopyFixedField(m_szReportFile, sizeof m_szReportFile, path);
 }
 
 void CProgIniFile::SetOptionsFile(LPCSTR path) {
-  if (path != nullptr) CopyText(m_szOptionsFile, sizeof m_szOptionsFile, path);
+  if (path != nullptr) CopyFixedField(m_szOptionsFile, sizeof m_szOptionsFile, path);
 }
 
 void CProgIniFile::SetUserListFile(LPCSTR path) {
-  if (path != nullptr) CopyText(m_szUserListFile, sizeof m_szUserListFile, path);
+  if (path != nullptr) CopyFixedField(m_szUserListFile, sizeof m_szUserListFile, path);
 }
 
 void CProgIniFile::BuildFileNames() {

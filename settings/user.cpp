@@ -10,6 +10,7 @@
 #include "platform/ini.h"
 #include "platform/msgbox.h"
 #include "tools_source/logfile.h"
+#include "tools_source/strtools.h"
 
 namespace {
 
@@ -25,14 +26,6 @@ constexpr int kNewUserVariants = 99;
 constexpr int kIdUserFile = 123;
 // The file's password is read into 19 bytes: at most 18 characters.
 constexpr DWORD kPasswordReadSize = 19;
-
-// Fixed text fields keep at most size - 1 characters and NULs after the text.
-// The source may be the field itself.
-void CopyField(char* dst, int size, LPCSTR src) {
-  const size_t len = src != nullptr ? strnlen(src, static_cast<size_t>(size - 1)) : 0;
-  if (len > 0) std::memmove(dst, src, len);
-  std::memset(dst + len, 0, static_cast<size_t>(size) - len);
-}
 
 void SectionName(int n, char* buf, size_t size) { std::snprintf(buf, size, "USER-%d", n); }
 
@@ -121,7 +114,7 @@ void CUserItem::Clear() {
 }
 
 void CUserItem::SetShortName(LPCSTR name) {
-  if (name != nullptr && !HasControlChar(name, kShortNameSize - 1)) CopyField(m_szShortName, kShortNameSize, name);
+  if (name != nullptr && !HasControlChar(name, kShortNameSize - 1)) CopyFixedField(m_szShortName, kShortNameSize, name);
 }
 
 bool CUserItem::IsValidShortName(LPCSTR name) {
@@ -129,15 +122,15 @@ bool CUserItem::IsValidShortName(LPCSTR name) {
 }
 
 void CUserItem::SetFullName(LPCSTR name) {
-  if (name != nullptr) CopyField(m_szFullName, kFullNameSize, name);
+  if (name != nullptr) CopyFixedField(m_szFullName, kFullNameSize, name);
 }
 
 void CUserItem::SetDataDir(LPCSTR dir) {
-  if (dir != nullptr) CopyField(m_szDataDir, kDataDirSize, dir);
+  if (dir != nullptr) CopyFixedField(m_szDataDir, kDataDirSize, dir);
 }
 
 void CUserItem::SetDataName(LPCSTR format) {
-  if (format != nullptr) CopyField(m_szDataName, kDataNameSize, format);
+  if (format != nullptr) CopyFixedField(m_szDataName, kDataNameSize, format);
 }
 
 LPCSTR CUserItem::GetDefaultDataDir() { return "/"; }
@@ -229,7 +222,7 @@ int CUserList::AddUser(LPCSTR shortName, LPCSTR fullName) {
   if (shortName == nullptr || shortName[0] == '\0') return REPORT(-1, "User Kurzname leer");
   // Compare the name as it will be stored.
   char name[CUserItem::kShortNameSize];
-  CopyField(name, CUserItem::kShortNameSize, shortName);
+  CopyFixedField(name, CUserItem::kShortNameSize, shortName);
   if (!CUserItem::IsValidShortName(name)) return REPORT(-1, "User Kurzname mit Steuerzeichen nicht zul\xE4ssig");
   if (Find(name) > 0) return REPORT(-2, (std::string("User ") + name + " bereits vorhanden").c_str());
   if (GetCount() >= kMaxUsers) return REPORT(-3, MaxUsersText().c_str());
@@ -295,7 +288,7 @@ int CUserList::SetActiveUser(LPCSTR name) {
     ClearActiveUser();
     return 0;
   }
-  CopyField(m_szActiveUser, CUserItem::kShortNameSize, name);
+  CopyFixedField(m_szActiveUser, CUserItem::kShortNameSize, name);
   m_bActiveUser = 1;
   return 1;
 }
@@ -327,7 +320,7 @@ LPCSTR CUserList::GetAdminPassword() const {
 }
 
 void CUserList::SetDefaultPassword(LPCSTR password) {
-  CopyField(m_szDefaultPassword, static_cast<int>(kPasswordReadSize), password);
+  CopyFixedField(m_szDefaultPassword, kPasswordReadSize, password);
 }
 
 int CUserList::FillComboBox(std::vector<std::string>* entries) const {
@@ -372,7 +365,7 @@ int CUserList::Load(LPCSTR file) {
 
   char buf[CUserItem::kDataDirSize];
   doc.GetString(kSectionAdmin, kKeyPassword, m_szDefaultPassword, buf, kPasswordReadSize);
-  CopyField(m_szAdminPassword, kPasswordSize, buf);
+  CopyFixedField(m_szAdminPassword, kPasswordSize, buf);
 
   char section[32];
   for (int n = 1; n <= kMaxUsers; ++n) {

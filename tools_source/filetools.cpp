@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/fspath.h"
 #include "tools_source/logfile.h"
+#include "tools_source/strtools.h"
 
 extern char** environ;
 
@@ -30,14 +31,6 @@ std::string g_strProgDir;
 namespace {
 
 std::string g_strTextViewer;  // set by SetTextViewer; empty: the default
-
-// Copies s into out, cut to size - 1 characters and terminated.
-void CopyCut(char* out, size_t size, const std::string& s) {
-  if (out == nullptr || size == 0) return;
-  const size_t n = s.size() < size - 1 ? s.size() : size - 1;
-  std::memcpy(out, s.data(), n);
-  out[n] = '\0';
-}
 
 struct PathParts {
   std::string drive;  // always empty here; kept for the program's path parts
@@ -340,16 +333,16 @@ UINT ExecCommand(const std::string& cmd) {
 
 void MakeProgPath(LPCSTR fname, LPCSTR ext, char* out) {
   if (fname == nullptr || ext == nullptr || out == nullptr) return;
-  CopyCut(out, MAX_PATH, Make(g_szDrive, g_szDir, fname, ext));
+  CopyFixedField(out, MAX_PATH, Make(g_szDrive, g_szDir, fname, ext).c_str());
 }
 
 void SplitProgPath(LPCSTR path) {
   if (path == nullptr) return;
   const PathParts parts = Split(path);
-  CopyCut(g_szDrive, sizeof(g_szDrive), parts.drive);
-  CopyCut(g_szDir, sizeof(g_szDir), parts.dir);
-  CopyCut(g_szFname, sizeof(g_szFname), parts.fname);
-  CopyCut(g_szExt, sizeof(g_szExt), parts.ext);
+  CopyFixedField(g_szDrive, sizeof(g_szDrive), parts.drive.c_str());
+  CopyFixedField(g_szDir, sizeof(g_szDir), parts.dir.c_str());
+  CopyFixedField(g_szFname, sizeof(g_szFname), parts.fname.c_str());
+  CopyFixedField(g_szExt, sizeof(g_szExt), parts.ext.c_str());
   g_strProgDir = std::string(g_szDrive) + g_szDir;
 }
 
@@ -375,19 +368,19 @@ void BuildPath(LPCSTR dir, LPCSTR name, LPCSTR ext, char* out, int size) {
     path += '.';
     path += ext;
   }
-  CopyCut(out, static_cast<size_t>(size), path);
+  CopyFixedField(out, static_cast<size_t>(size), path.c_str());
 }
 
 int ChangeExt(LPCSTR path, LPCSTR ext, char* out) {
   if (path == nullptr || ext == nullptr || out == nullptr) return REPORT(-1, nullptr);
   const PathParts parts = Split(path);
-  CopyCut(out, MAX_PATH, Make(parts.drive, parts.dir, parts.fname, ext));
+  CopyFixedField(out, MAX_PATH, Make(parts.drive, parts.dir, parts.fname, ext).c_str());
   return 0;
 }
 
 void SplitPath(LPCSTR path, char* dirOut, char* nameOut) {
   const PathParts parts = Split(path != nullptr ? path : "");
-  if (dirOut != nullptr) CopyCut(dirOut, MAX_PATH, parts.drive + parts.dir);
+  if (dirOut != nullptr) CopyFixedField(dirOut, MAX_PATH, (parts.drive + parts.dir).c_str());
   // A name without an extension keeps no trailing dot: it would name another file here.
-  if (nameOut != nullptr) CopyCut(nameOut, MAX_PATH, parts.fname + parts.ext);
+  if (nameOut != nullptr) CopyFixedField(nameOut, MAX_PATH, (parts.fname + parts.ext).c_str());
 }

@@ -22,6 +22,13 @@ std::string StrFormat(const char* fmt, ...) {
   return out;
 }
 
+void CopyFixedField(char* dst, std::size_t size, const char* src) {
+  if (dst == nullptr || size == 0) return;
+  const std::size_t n = src != nullptr ? strnlen(src, size - 1) : 0;
+  if (n > 0) std::memmove(dst, src, n);
+  std::memset(dst + n, 0, size - n);
+}
+
 namespace {
 
 // Skips leading blanks and one "+"; null unless a decimal number follows, so

@@ -5,6 +5,7 @@
 // window toolkit may switch the process to the desktop's language, where
 // printf and strtod would take "," as the decimal point.
 
+#include <cstddef>
 #include <string>
 
 // printf into a std::string of any length.
@@ -23,3 +24,10 @@ std::string FixedText(double value, int decimals = 6);
 
 // "%d" / "%u" of the "C" locale.
 std::string IntText(long long value);
+
+// Copies src into a fixed text field of size bytes: at most size - 1
+// characters, every byte behind them NUL, so that a field written to a file
+// whole carries nothing of its old text. A null src empties the field (a
+// caller that keeps the old text on null tests for it first). src may be the
+// field itself. Nothing is written when dst is null or size is 0.
+void CopyFixedField(char* dst, std::size_t size, const char* src);

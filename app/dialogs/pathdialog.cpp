@@ -8,20 +8,10 @@
 #include <wx/toplevel.h>
 #include <wx/treectrl.h>
 
-#include <cstring>
-
 #include "grid/wxtext.h"
 #include "resources/tmpl_pathdialog.h"
 #include "tools_source/pathcheck.h"
-
-namespace {
-
-void CopyPath(char* dst, const std::string& src) {
-  std::strncpy(dst, src.c_str(), MAX_PATH - 1);
-  dst[MAX_PATH - 1] = '\0';
-}
-
-}  // namespace
+#include "tools_source/strtools.h"
 
 CPathDialogSub::CPathDialogSub(CPathDialog* owner, wxWindow* parent)
     : CTemplateDialog(parent, kTmplPathDialog), m_pPathDialog(owner) {
@@ -66,7 +56,7 @@ void CPathDialogSub::ShowSelectedFolder() {
 
 void CPathDialogSub::OnEditChange(wxCommandEvent&) {
   const std::string text = FromWx(GetEdit()->GetValue());
-  CopyPath(m_pPathDialog->m_szPath, text);
+  CopyFixedField(m_pPathDialog->m_szPath, sizeof m_pPathDialog->m_szPath, text.c_str());
   EnableItem(1, !text.empty());
 }
 
@@ -75,7 +65,7 @@ void CPathDialogSub::OnOK() {
   // and so is one with characters that the program cannot keep.
   std::string text;
   const bool storable = PathFromWx(GetEdit()->GetValue(), &text);
-  CopyPath(m_pPathDialog->m_szPath, text);
+  CopyFixedField(m_pPathDialog->m_szPath, sizeof m_pPathDialog->m_szPath, text.c_str());
   if (!storable) {
     pathcheck::TellUnstorablePath(text.c_str());
     GetEdit()->SetFocus();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "can_sim_util.h"
+#include "tools_source/strtools.h"
 
 namespace {
 
@@ -241,7 +242,7 @@ TEST_F(CanKvaserTest, BitRatesAndNamesRefused) {
 
 TEST_F(CanKvaserTest, LogsKeepTheNewestWholeLines) {
   CCanKvaser can;
-  for (int i = 0; i < 5000; ++i) can.AddError(CanFormat("Zeile %d", i));
+  for (int i = 0; i < 5000; ++i) can.AddError(StrFormat("Zeile %d", i));
   const std::string log = can.GetErrorLog();
   EXPECT_LE(log.size(), CCanKvaser::kLogLimit);
   const Strings lines = Lines(log);

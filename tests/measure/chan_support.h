@@ -1,10 +1,8 @@
 #pragma once
 // Helpers of the channel and data-file tests.
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -12,6 +10,7 @@
 
 #include "measure/qorn_measchan.h"
 #include "settings/user.h"
+#include "support/file_size_limit.h"
 #include "tools_source/logfile.h"
 
 // A controller stand-in that only supplies the error value.
@@ -73,22 +72,3 @@ inline long FileSize(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
 }
 
-// Limits the size of files this process writes, so that a write fails for real (EFBIG).
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &old_);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, old_handler_);
-  }
-
- private:
-  rlimit old_{};
-  void (*old_handler_)(int);
-};

@@ -196,6 +196,16 @@ TEST(DataFileTest, ReaderRefusesBrokenHeaders) {
        {"Fehler ReadHeader Datenfile enth\xE4lt mehr als 1 Kanal > Abbruch!", "Fehler ReadHeader Teil 1"}},
       {"cut in the start time", GoldenHeader().substr(0, 20), -3, {"Fehler ReadHeader V6/1", "Fehler ReadHeader Teil 1"}},
       {"cut in the user", GoldenHeader().substr(0, 330), -3, {"Fehler ReadHeader User", "Fehler ReadHeader Teil 1"}},
+      {"cut in the channel parameters",
+       GoldenHeader().substr(0, 100),
+       -3,
+       {"Fehler ReadHeader Channel Para", "Fehler ReadHeader Teil 1"}},
+      {"version 4 cut in the start fields",
+       OldHeader(4).substr(0, 30),
+       -3,
+       {"Fehler ReadHeader V4/2", "Fehler ReadHeader Teil 1"}},
+      {"version 5 cut in the start", OldHeader(5).substr(0, 16), -3, {"Fehler ReadHeader V5/1", "Fehler ReadHeader Teil 1"}},
+      {"version 5 cut in its own block", OldHeader(5).substr(0, 30), -3, {"Fehler ReadHeader Teil 1"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

@@ -11,6 +11,7 @@
 #include "measure/qorn_meas.h"
 #include "settings/proginifile.h"
 #include "settings/user.h"
+#include "support/scripted_msgbox.h"
 #include "support/temp_dir.h"
 #include "tools_source/logfile.h"
 
@@ -57,6 +58,23 @@ TEST_F(ReportLines, NameWhatFailedAndWhy) {
          return file.Open((missingFolder + "/K1.dat").c_str(), TRUE, FALSE, FALSE, TRUE, FALSE);
        },
        -1, "qorn_datafile", "Datenfile <" + missingFolder + "/K1.dat> nicht ge\xF6" "ffnet: " + kNoSuchFile},
+      {"data file record before its header",
+       [&] {
+         CDataFile file;
+         if (file.Open(dir_.file("K2.dat").c_str(), TRUE, FALSE, FALSE, TRUE, FALSE) != 0) return 0;
+         return file.WriteRecord();
+       },
+       -2, "qorn_datafile", "Datenfile <" + dir_.file("K2.dat") + "> - Kopf fehlt - Messwert nicht geschrieben"},
+      {"data file of an unknown version",
+       [&] {
+         const std::string path = dir_.file("K3.dat");
+         WriteFileBytes(path, std::string("\0\0\0\0\0\0\0\0\0\0\x07\0", 12));
+         ScriptedMessageBoxes boxes;
+         CDataFile file;
+         if (file.Open(path.c_str(), FALSE, TRUE, FALSE, FALSE, FALSE) != 0) return 0;
+         return file.ReadHeader();
+       },
+       -22, "qorn_datafile", ""},
       {"user list without users",
        [&] {
          CUserList list;

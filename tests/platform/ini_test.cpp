@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -10,6 +8,7 @@
 
 #include "platform/ini.h"
 #include "support/child_process.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -217,15 +216,12 @@ TEST(IniNewFile, FailedWriteKeepsTheOldFile) {
   TempDir dir;
   const std::string path = dir.file("cfg.stp");
   ASSERT_TRUE(WriteFileBytes(path, kFile));
-  rlimit old{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = old;
-  small.rlim_cur = 100;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const BOOL ok = WritePrivateProfileStringA("CAN", "Interface", "1", path.c_str());
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  BOOL ok = TRUE;
+  {
+    FileSizeLimit limit(100);
+    ASSERT_TRUE(limit.InForce());
+    ok = WritePrivateProfileStringA("CAN", "Interface", "1", path.c_str());
+  }
   EXPECT_FALSE(ok);
   EXPECT_EQ(ReadFileBytes(path), kFile);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);

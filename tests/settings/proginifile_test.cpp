@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -14,6 +12,7 @@
 #include "settings/proginifile.h"
 #include "settings/user.h"
 #include "support/child_process.h"
+#include "support/file_size_limit.h"
 #include "support/manual_clock.h"
 #include "support/name_forms.h"
 #include "support/temp_dir.h"
@@ -266,26 +265,6 @@ TEST(ProgIniFile, SaveThroughALinkKeepsTheLink) {
   EXPECT_EQ(ReadFileBytes(real), kDefinedFile);
   EXPECT_EQ(FilesIn(dir.path()), 2);
 }
-
-// Raises SIGXFSZ-free "file too large" failures for writes past a few bytes.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &old_);
-    rlimit lim = old_;
-    lim.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &lim);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, oldHandler_);
-  }
-
- private:
-  rlimit old_{};
-  void (*oldHandler_)(int) = nullptr;
-};
 
 TEST(ProgIniFile, FailedSaveLeavesTheOldFile) {
   TempDir dir;

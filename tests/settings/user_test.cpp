@@ -1,19 +1,18 @@
 #include "settings/user.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/ini.h"
 #include "support/child_process.h"
+#include "support/file_size_limit.h"
 #include "support/scripted_msgbox.h"
 #include "support/temp_dir.h"
 #include "tools_source/logfile.h"
@@ -603,16 +602,9 @@ TEST_F(UserListTest, SaveIsWholeAndClearsWhatAKilledSaveLeft) {
   CUserList list;
   for (int i = 0; i < 20; ++i) list.AddUser(("Benutzer" + std::to_string(i)).c_str(), nullptr);
   {
-    rlimit limit{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const rlimit saved = limit;
-    void (*handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    limit.rlim_cur = 200;  // the disk fills up part way through
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    const int rc = list.Save(Path().c_str());
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, handler);
-    EXPECT_EQ(rc, -3);
+    FileSizeLimit limit(200);  // the disk fills up part way through
+    ASSERT_TRUE(limit.InForce());
+    EXPECT_EQ(list.Save(Path().c_str()), -3);
   }
   EXPECT_EQ(ReadUserFile(), old);
   EXPECT_TRUE(list.IsModified());

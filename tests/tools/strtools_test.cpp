@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -52,6 +53,38 @@ TEST(StrTools, TextsOfNumbersAndFormats) {
   const std::string longText(5000, 'x');
   EXPECT_EQ(StrFormat("%s (%d)", longText.c_str(), -3), longText + " (-3)");
   EXPECT_EQ(StrFormat("%s", ""), "");
+}
+
+// A fixed field keeps what fits, is NUL to its end and nothing past it is
+// touched; the buffer starts full of old text.
+TEST(StrTools, FixedFieldsAreCutAndNulFilled) {
+  const struct {
+    const char* label;
+    const char* src;
+    std::size_t size;
+    std::string expected;  // the whole 8-byte buffer after the copy
+  } cases[] = {
+      {"null source empties", nullptr, 5, std::string("\0\0\0\0\0xxx", 8)},
+      {"empty source", "", 5, std::string("\0\0\0\0\0xxx", 8)},
+      {"shorter", "ab", 5, std::string("ab\0\0\0xxx", 8)},
+      {"exact fit", "abcd", 5, std::string("abcd\0xxx", 8)},
+      {"too long", "abcdefgh", 5, std::string("abcd\0xxx", 8)},
+      {"size 1", "abc", 1, std::string("\0xxxxxxx", 8)},
+      {"size 0", "abc", 0, "xxxxxxxx"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    char buf[8];
+    std::memset(buf, 'x', sizeof buf);
+    CopyFixedField(buf, c.size, c.src);
+    EXPECT_EQ(std::string(buf, sizeof buf), c.expected);
+  }
+
+  // A table writes a cell's own text back into its field.
+  char field[6] = "abc";
+  CopyFixedField(field, sizeof field, field);
+  EXPECT_EQ(std::string(field, sizeof field), std::string("abc\0\0\0", 6));
+  CopyFixedField(nullptr, 4, "abc");  // no field, nothing written
 }
 
 // Under a language with a decimal comma the numbers stay those of the "C" locale.

@@ -1,0 +1,159 @@
+// The writer of the data file: the header when the channel starts, the
+// start time at its first value and a record per value, and what happens
+// when a write fails.
+
+#include <cerrno>
+
+#include "measure/datafile_layout.h"
+#include "measure/qorn_datafile.h"
+#include "measure/recordwriter.h"
+#include "tools_source/strtools.h"
+
+using datafile::ByteWriter;
+using datafile::PutChannelPara;
+
+namespace {
+
+const char kNotOpenText[] = "Datenfile nicht ge\xF6" "ffnet - %s nicht geschrieben";
+const char kNoHeaderText[] = "Datenfile <%s> - Kopf fehlt - %s nicht geschrieben";
+
+}  // namespace
+
+int CDataFile::WriteHeader() {
+  if (!m_bOpen) return DATAFILE_REPORT(-1, StrFormat(kNotOpenText, "Kopf").c_str());
+  if (m_bWriteError) return -3;
+
+  m_nDataOffset = 0;
+  m_nRecordSize = DATAFILE_RECORD_SIZE;
+  m_wTag = DATAFILE_TAG;
+  m_wVersion = DATAFILE_VERSION;
+  m_wChannels = 1;
+  m_nStartTimePos = DATAFILE_OFS_STARTTIME;
+  CopyFixedField(m_szWrittenUser, DATAFILE_USER_SIZE, m_szUserName);
+
+  BYTE header[DATAFILE_HEADER_SIZE];
+  ByteWriter w(header);
+  w.U32(0);  // data offset, set once the header is complete
+  w.U32(m_nRecordSize);
+  w.U16(m_wTag);
+  w.U16(m_wVersion);
+  w.U16(m_wChannels);
+  w.Zeros(36);  // start FILETIME and the seven start fields, written at the first value
+  w.U32(m_nMeaInvSec);
+  PutChannelPara(w, m_ChannelPara);
+  w.Bytes(m_PlotPara.data, sizeof m_PlotPara.data);
+  w.Zeros(16);
+  w.Bytes(m_szWrittenUser, sizeof m_szWrittenUser);
+  w.Zeros(688);
+
+  if (!SeekTo(0)) return WriteFailed(__LINE__, "Positionieren");
+  if (!WriteAllBytes(m_fd, header, sizeof header)) return WriteFailed(__LINE__, "Schreiben");
+
+  BYTE offset[4];
+  ByteWriter(offset).U32(DATAFILE_HEADER_SIZE);
+  if (!SeekTo(0)) return WriteFailed(__LINE__, "Positionieren");
+  if (!WriteAllBytes(m_fd, offset, sizeof offset)) return WriteFailed(__LINE__, "Schreiben");
+  m_nDataOffset = DATAFILE_HEADER_SIZE;
+
+  if (!FlushDataFile(m_fd)) return WriteFailed(__LINE__, "Flush");
+  m_bHeaderWritten = 1;
+  m_nFlushCount = m_nFlushInterval;
+  return 0;
+}
+
+int CDataFile::WriteStartTime(const SYSTEMTIME* pTime) {
+  if (!m_bOpen) return DATAFILE_REPORT(-1, StrFormat(kNotOpenText, "Startzeit").c_str());
+  if (!m_bHeaderWritten) return DATAFILE_REPORT(-1, StrFormat(kNoHeaderText, m_strPath.c_str(), "Startzeit").c_str());
+  if (pTime == nullptr) return DATAFILE_REPORT(-2, "Datenfile - keine Startzeit angegeben");
+  if (m_bWriteError) return -3;
+
+  m_Start.nYear = pTime->wYear;
+  m_Start.nMonth = pTime->wMonth;
+  m_Start.nDay = pTime->wDay;
+  m_Start.nHour = pTime->wHour;
+  m_Start.nMinute = pTime->wMinute;
+  m_Start.nSecond = pTime->wSecond;
+  m_Start.nTenths = pTime->wMilliseconds / 100u;
+
+  BYTE block[DATAFILE_STARTBLOCK_SIZE];
+  ByteWriter w(block);
+  w.U64(m_nStartFileTime);
+  w.U32(m_Start.nYear);
+  w.U32(m_Start.nMonth);
+  w.U32(m_Start.nDay);
+  w.U32(m_Start.nHour);
+  w.U32(m_Start.nMinute);
+  w.U32(m_Start.nSecond);
+  w.U32(m_Start.nTenths);
+
+  return WriteData(block, nullptr);
+}
+
+int CDataFile::WriteRecord() {
+  if (!m_bOpen) return DATAFILE_REPORT(-1, StrFormat(kNotOpenText, "Messwert").c_str());
+  if (!m_bHeaderWritten) return DATAFILE_REPORT(-2, StrFormat(kNoHeaderText, m_strPath.c_str(), "Messwert").c_str());
+  // After a failure the file's end is no longer a record boundary.
+  if (m_bWriteError) return -3;
+
+  BYTE record[DATAFILE_RECORD_SIZE];
+  ByteWriter w(record);
+  w.U32(m_nRecordTime);
+  w.F32(m_fRecordValue);
+
+  return WriteData(nullptr, record);
+}
+
+int CDataFile::WriteData(const BYTE* startBlock, const BYTE* record) {
+  if (m_pWriter != nullptr) {
+    if (startBlock != nullptr) m_pWriter->PutStartBlock(this, startBlock);
+    if (record != nullptr) m_pWriter->PutRecord(this, record);
+    return 0;
+  }
+  DataFileFailure failure;
+  if (!WriteDataFileData(FileRef(), startBlock, record, record != nullptr ? DATAFILE_RECORD_SIZE : 0, &failure)) {
+    return ApplyWriteFailure(failure);
+  }
+  return 0;
+}
+
+void CDataFile::UseRecordWriter(CRecordWriter* pWriter) {
+  if (!m_bOpen || !m_bHeaderWritten || m_pWriter != nullptr || pWriter == nullptr) return;
+  m_pWriter = pWriter;
+  m_pWriter->Attach(this, FileRef());
+}
+
+BOOL CDataFile::TakeWriterFailure() {
+  DataFileFailure failure;
+  if (m_pWriter == nullptr || !m_pWriter->TakeFailure(this, &failure)) return FALSE;
+  const BYTE before = m_bWriteError;
+  ApplyWriteFailure(failure);
+  return !before;
+}
+
+BOOL CDataFile::TakeUntoldWriteError() {
+  const BOOL untold = m_bWriteErrorUntold;
+  m_bWriteErrorUntold = 0;
+  return untold;
+}
+
+int CDataFile::WriteFailed(int line, const char* what) {
+  DataFileFailure failure;
+  failure.what = what;
+  failure.cause = WriteCauseText(errno);
+  failure.line = line;
+  failure.source = kDataFileSource;
+  return ApplyWriteFailure(failure);
+}
+
+int CDataFile::ApplyWriteFailure(const DataFileFailure& failure) {
+  if (!m_bWriteError) {
+    m_bWriteError = 1;
+    m_bWriteErrorUntold = 1;
+    m_strWriteError = failure.cause;
+    m_nRecordsKept = failure.records;
+    const std::string text =
+        StrFormat("Datenfile <%s> - %s fehlgeschlagen: %s", m_strPath.c_str(), failure.what, m_strWriteError.c_str());
+    g_LogFile.Report(-3, text.c_str(), failure.line, failure.source, FALSE, FALSE);
+  }
+  return -3;
+}
