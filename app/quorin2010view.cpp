@@ -223,9 +223,11 @@ void CQuorin2010View::OnTimer() {
 
   m_bInTimer = 0;
 
-  // Told after the tick: while the box is open the ticks go on measuring.
+  // Told once the timer's event has returned: the desktop does not run a
+  // timer again while its own event is still being handled, so a box opened
+  // in here would stop the measuring for as long as it stays open.
   const std::string failures = g_Measure.TakeWriteFailureMessage();
-  if (!failures.empty()) AfxMessageBox(failures.c_str(), MB_OK | MB_ICONEXCLAMATION);
+  if (!failures.empty()) CallAfter([failures] { AfxMessageBox(failures.c_str(), MB_OK | MB_ICONEXCLAMATION); });
 }
 
 void CQuorin2010View::ApplyStatusColours() {

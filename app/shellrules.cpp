@@ -53,13 +53,9 @@ const char* AccessLockMessage(bool admin, bool measuring, int mode) {
 
 std::string MeasStatusText(int runningChannels, int failingChannels) {
   if (runningChannels <= 0) return shelltext::kMeasStopped;
-  std::string text = StrFormat(shelltext::kMeasOn, runningChannels);
-  if (failingChannels == 1) {
-    text += shelltext::kMeasOneFailing;
-  } else if (failingChannels > 1) {
-    text += StrFormat(shelltext::kMeasFailing, failingChannels);
-  }
-  return text;
+  if (failingChannels == 1) return shelltext::kMeasOneFailing;
+  if (failingChannels > 1) return StrFormat(shelltext::kMeasFailing, failingChannels);
+  return StrFormat(shelltext::kMeasOn, runningChannels);
 }
 
 int FindUserEntry(const std::vector<std::string>& entries, LPCSTR name) {

@@ -29,8 +29,10 @@ inline constexpr const char* kStopByUser = "Programm Stop durch User: ";
 inline constexpr const char* kMeasOff = "Messung Aus";
 inline constexpr const char* kMeasStopped = "Messung AUS";
 inline constexpr const char* kMeasOn = "Messung Ein (%d Kanäle)";
-inline constexpr const char* kMeasOneFailing = " - 1 Kanal Schreibfehler";
-inline constexpr const char* kMeasFailing = " - %d Kanäle Schreibfehler";
+// While files fail the field names them instead: the whole of both would
+// not fit the field, and the table shows which channels still record.
+inline constexpr const char* kMeasOneFailing = "Schreibfehler: 1 Kanal";
+inline constexpr const char* kMeasFailing = "Schreibfehler: %d Kanäle";
 inline constexpr const char* kUserLoadError = "Fehler bei Lesen der User Parameter";
 inline constexpr const char* kDetail = "Detail: %s";
 inline constexpr const char* kOpenError = "Fehler Open: %s";

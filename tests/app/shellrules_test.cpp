@@ -106,8 +106,8 @@ TEST(ShellRules, AccessLockAndStatusTexts) {
   EXPECT_EQ(MeasStatusText(3), "Messung Ein (3 Kan\xE4le)");
   EXPECT_EQ(MeasStatusText(0), "Messung AUS");
   EXPECT_EQ(MeasStatusText(-1), "Messung AUS");
-  EXPECT_EQ(MeasStatusText(4, 1), "Messung Ein (4 Kan\xE4le) - 1 Kanal Schreibfehler");
-  EXPECT_EQ(MeasStatusText(4, 2), "Messung Ein (4 Kan\xE4le) - 2 Kan\xE4le Schreibfehler");
+  EXPECT_EQ(MeasStatusText(4, 1), "Schreibfehler: 1 Kanal");
+  EXPECT_EQ(MeasStatusText(4, 2), "Schreibfehler: 2 Kan\xE4le");
 }
 
 // The box shows the user whose name equals the active one, not the first

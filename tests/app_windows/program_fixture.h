@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/textctrl.h>
 
 #include <cstdlib>
 #include <functional>
@@ -109,6 +110,13 @@ class ProgramTest : public ::testing::Test {
     return g_Measure.StartStop() == 1;
   }
 
+  // Whether a status field shows its whole text at the field's size.
+  bool TextFitsField(int id) const {
+    auto* field = dynamic_cast<wxTextCtrl*>(View()->Item(id));
+    if (field == nullptr) return false;
+    const int text = field->GetTextExtent(field->GetValue()).GetWidth();
+    return field->GetSizeFromTextSize(text).GetWidth() <= field->GetSize().GetWidth();
+  }
   wxColour FieldColour(int id) const { return View()->Item(id)->GetBackgroundColour(); }
   bool HasOwnColour(int id) const { return View()->Item(id)->UseBackgroundColour(); }
 

@@ -47,6 +47,7 @@ TEST_F(ProgramTest, RunningChannelsShowOnGreen) {
   ASSERT_TRUE(TickUntil([] { return g_Measure.m_ChanList.GetAt(3)->GetCountSinceStart() > 2; }));
   Tick();
   EXPECT_EQ(View()->GetItemText(IDC_MEAS_STATUS), "Messung Ein (2 Kan\xE4le)");
+  EXPECT_TRUE(TextFitsField(IDC_MEAS_STATUS));
   EXPECT_EQ(FieldColour(IDC_MEAS_STATUS), kGreen);
 
   // The table shows the live values of the running channels: "Ein/Aus" in
@@ -85,6 +86,10 @@ TEST_F(ProgramTest, FullDiskShowsInTheMainWindow) {
     FileSizeLimit limit(static_cast<rlim_t>(size + 4));  // half a record more
     ASSERT_TRUE(TickUntil([] { return g_Measure.CountWriteFailures() == 2; }));
   }
+  // The box comes once the timer's event has returned: opened inside it, it
+  // would hold the timer, and with it the measuring, until it is closed.
+  EXPECT_EQ(boxes_.count(), 0u);
+  wxTheApp->ProcessPendingEvents();
   Tick();
 
   CGridResultChan* table = View()->GetResultTable();
@@ -103,7 +108,8 @@ TEST_F(ProgramTest, FullDiskShowsInTheMainWindow) {
   }
   EXPECT_STREQ(table->GetCellText(onOff, 1), "Aus");
   for (const std::string& f : files) EXPECT_EQ(FileSize(f), size) << f;
-  EXPECT_EQ(View()->GetItemText(IDC_MEAS_STATUS), "Messung Ein (2 Kan\xE4le) - 2 Kan\xE4le Schreibfehler");
+  EXPECT_EQ(View()->GetItemText(IDC_MEAS_STATUS), "Schreibfehler: 2 Kan\xE4le");
+  EXPECT_TRUE(TextFitsField(IDC_MEAS_STATUS));
   EXPECT_EQ(FieldColour(IDC_MEAS_STATUS), kRed);
   ASSERT_EQ(boxes_.count(), 1u);
   for (const char* name : {"Messkanal <Kanal 1>", "Messkanal <Kanal 3>", "Maximale Dateigr\xF6\xDF" "e erreicht"}) {
