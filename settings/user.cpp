@@ -235,10 +235,9 @@ int CUserList::AddUser(LPCSTR shortName, LPCSTR fullName) {
 
 int CUserList::AddNewUser() {
   if (GetCount() >= kMaxUsers) {
-    char text[80];
-    std::snprintf(text, sizeof(text), "Maximale Anzahl Benutzer (%d) erreicht", kMaxUsers);
-    AfxMessageBox(text, MB_OK);
-    return REPORT(-3, MaxUsersText().c_str());
+    const std::string text = MaxUsersText();
+    AfxMessageBox(text.c_str(), MB_OK);
+    return REPORT(-3, text.c_str());
   }
   char candidate[CUserItem::kShortNameSize];
   for (int i = 0; i <= kNewUserVariants; ++i) {
