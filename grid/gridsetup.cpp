@@ -5,6 +5,7 @@
 #include <wx/textctrl.h>
 
 #include <string>
+#include <vector>
 
 #include "grid/gridtools.h"
 #include "grid/wxtext.h"
@@ -74,18 +75,18 @@ void CGridSetup::OnGridSetup() {
   SetColumnWidth(-1, FitColumnWidth(m_pMetaCols->GetWidth(-1), kFontHeight, {m_pMetaCols->GetTitle(-1)}));
   SetCellText(-1, -1, m_pMetaCols->GetTitle(-1));
 
-  // The title column shows the longest title of the edited set whole.
-  std::string longestTitle;
+  // The title column shows every title of the edited set whole.
+  std::vector<std::string> titles;
   for (int r = 1; m_pEditCols != nullptr && r <= m_pEditCols->GetCount(); ++r) {
-    const std::string title = m_pEditCols->GetCol(r)->GetTitle();
-    if (title.size() > longestTitle.size()) longestTitle = title;
+    titles.emplace_back(m_pEditCols->GetCol(r)->GetTitle());
   }
   for (int i = 0; i < m_pMetaCols->GetCount(); ++i) {
     if (!m_pMetaCols->IsVisible(i)) continue;
     const int pos = m_pMetaCols->GetPos(i);
     if (pos >= n) break;
-    const char* sample = m_pMetaCols->GetId(i) == META_TITLE ? longestTitle.c_str() : nullptr;
-    SetColumnWidth(pos, FitColumnWidth(m_pMetaCols->GetWidth(i), kFontHeight, {m_pMetaCols->GetTitle(i), sample}));
+    std::vector<std::string> shown = m_pMetaCols->GetId(i) == META_TITLE ? titles : std::vector<std::string>();
+    shown.emplace_back(m_pMetaCols->GetTitle(i));
+    SetColumnWidth(pos, FitColumnWidth(m_pMetaCols->GetWidth(i), kFontHeight, shown));
     SetCellText(pos, -1, m_pMetaCols->GetTitle(i));
     CUGCell cell;
     GetColumnDefault(pos, &cell);

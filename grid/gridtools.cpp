@@ -69,8 +69,7 @@ int MyGrid::ShownWidth(const CGridCol& col) const {
 void MyGrid::GrowUnsizedColumn(int pos, const CGridCol& col, const std::vector<std::string>& texts) {
   if (col.IsWidthSet()) return;
   const int shown = GetColumnWidth(pos);
-  int width = shown;
-  for (const std::string& text : texts) width = FitColumnWidth(width, 0, {text.c_str()});
+  const int width = FitColumnWidth(shown, 0, texts);
   if (width > shown) SetColumnWidth(pos, width);
 }
 

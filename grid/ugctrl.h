@@ -16,7 +16,6 @@
 #include <wx/weakref.h>
 
 #include <functional>
-#include <initializer_list>
 #include <map>
 #include <string>
 #include <utility>
@@ -155,10 +154,10 @@ class CUGCtrl {
   void ShowRestingToolTip();
 
   // The width for a column whose width was made for the original font (an
-  // "Arial" of designHeight, as MakeGridFont makes it): scaled by how much
-  // wider the letters of the font in use are, and at least as wide as each
-  // text needs in that font. width itself without a window.
-  int FitColumnWidth(int width, int designHeight, std::initializer_list<const char*> texts) const;
+  // "Arial" of designHeight, as MakeGridFont makes it; 0: none): scaled by
+  // how much wider the letters of the font in use are, and at least as wide
+  // as each text needs in that font. width itself without a window.
+  int FitColumnWidth(int width, int designHeight, const std::vector<std::string>& texts) const;
 
   // Context menu: filled by the table, shown on a right click while enabled.
   CUGMenu* GetContextMenu() { return &m_menu; }
@@ -302,6 +301,7 @@ class CUGCtrl {
   int m_rowHeight = 20;
   int m_rowHeadingWidth = 50;
   wxFont m_font;
+  double m_letterWidth = 0;  // of the letters of m_font, measured once the grid has a window
   bool m_paintEnabled = true;
   int m_marking = 0;
   int m_multiSelect = 1;

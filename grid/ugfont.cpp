@@ -45,22 +45,20 @@ void CUGCtrl::SetDefaultFont(const wxFont& font) {
     wxClientDC dc(grid);
     dc.SetFont(font);
     grid->SetColLabelSize(dc.GetCharHeight() + 10);
+    m_letterWidth = dc.GetTextExtent("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz").GetWidth() / 52.0;
   }
 }
 
-int CUGCtrl::FitColumnWidth(int width, int designHeight, std::initializer_list<const char*> texts) const {
+int CUGCtrl::FitColumnWidth(int width, int designHeight, const std::vector<std::string>& texts) const {
   wxGrid* grid = m_grid.get();
   if (grid == nullptr || !m_font.IsOk()) return width;
+  int fitted = width;
+  const double design = designHeight * kArialLetterPerHeight;
+  if (design > 0 && m_letterWidth > design) fitted = static_cast<int>(std::lround(width * m_letterWidth / design));
   wxClientDC dc(grid);
   dc.SetFont(m_font);
-  int fitted = width;
-  if (designHeight > 0) {
-    const double letter = dc.GetTextExtent("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz").GetWidth() / 52.0;
-    const double design = designHeight * kArialLetterPerHeight;
-    if (letter > design) fitted = static_cast<int>(std::lround(width * letter / design));
-  }
-  for (const char* text : texts) {
-    if (text != nullptr && *text != '\0') fitted = std::max(fitted, dc.GetTextExtent(ToWx(text)).GetWidth() + kFitMargin);
+  for (const std::string& text : texts) {
+    if (!text.empty()) fitted = std::max(fitted, dc.GetTextExtent(ToWx(text)).GetWidth() + kFitMargin);
   }
   return std::min(fitted, std::max(width, kMaxFitWidth));
 }

@@ -80,9 +80,10 @@ class CUGCtrl::CellRenderer : public wxGridCellRenderer {
     wxRect inner = rect;
     inner.Deflate(kTextMargin, 2);
     const wxString shown = ToWx(cell.Text());
-    // A text wider than its cell keeps its beginning in sight.
-    const int horz =
-        dc.GetTextExtent(shown).GetWidth() > inner.GetWidth() ? wxALIGN_LEFT : HorzAlign(cell.GetAlignment());
+    // A text wider than its cell keeps its beginning in sight; one that
+    // starts there anyway need not be measured for it.
+    int horz = HorzAlign(cell.GetAlignment());
+    if (horz != wxALIGN_LEFT && dc.GetTextExtent(shown).GetWidth() > inner.GetWidth()) horz = wxALIGN_LEFT;
     grid.DrawTextRectangle(dc, shown, inner, horz, VertAlign(cell.GetAlignment()));
   }
 

@@ -39,10 +39,9 @@ long LeadingPidCounter(std::string_view text, std::size_t* used) {
 // Removes what a save of an earlier build, which wrote the sets into
 // "<name>.<pid>-<n>.tmp" key by key, left beside the file when it was killed:
 // that file and the temporary files of its key writes
-// ("<name>.<pid>-<n>.tmp.~<pid>-<n>"), of writers that no longer run. The
-// names are compared in their form on disk.
-void RemoveEarlierStaleTemps(const std::string& file) {
-  const std::string target = ToSystemPath(file);
+// ("<name>.<pid>-<n>.tmp.~<pid>-<n>"), of writers that no longer run.
+// target is the file's path on disk, where the names are compared.
+void RemoveEarlierStaleTemps(const std::string& target) {
   const std::size_t slash = target.rfind('/');
   const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash);
   const std::string base = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".";
@@ -184,18 +183,13 @@ int CProgIniFile::LoadOptions(LPCSTR path) {
 int CProgIniFile::SaveOptions(LPCSTR path) {
   if (path == nullptr || path[0] == '\0') return REPORT(-1, "Path Not Set");
 
-  // A link stays a link: the file it names is replaced. One whose name
-  // cannot be kept in memory is written through the link.
-  std::string target = path;
+  // A link stays a link: the file it names is replaced, and that file is
+  // the one checked and whose leftovers are removed here.
   std::string onDisk = ToSystemPath(path);
   struct stat st;
   if (::lstat(onDisk.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
     if (char* real = ::realpath(onDisk.c_str(), nullptr)) {
-      std::string named;
-      if (FromSystemPath(real, &named)) {
-        target = named;
-        onDisk = real;
-      }
+      onDisk = real;
       std::free(real);
     }
   }
@@ -213,13 +207,13 @@ int CProgIniFile::SaveOptions(LPCSTR path) {
     // A set without a name (-3) has no section; a refused line fails the save.
     const int rc = set->SaveToIni(doc);
     if (rc != 0 && rc != -3) {
-      REPORT(-1, ("Fehler bei Options File Schreiben - " + FileText(target.c_str(), "nicht geschrieben")).c_str());
+      REPORT(-1, ("Fehler bei Options File Schreiben - " + FileText(path, "nicht geschrieben")).c_str());
       return -1;
     }
   }
-  RemoveEarlierStaleTemps(target);
-  if (!doc.Save(target.c_str())) {
-    REPORT(-1, ("Fehler bei Options File Schreiben - " + FileText(target.c_str(), doc.GetSaveFailureText())).c_str());
+  RemoveEarlierStaleTemps(onDisk);
+  if (!doc.Save(path)) {
+    REPORT(-1, ("Fehler bei Options File Schreiben - " + FileText(path, doc.GetSaveFailureText())).c_str());
     return -1;
   }
   return 1;

@@ -3,13 +3,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <system_error>
 
 #include "platform/cp1252.h"
-#include "platform/fspath.h"
 #include "platform/ini.h"
 #include "platform/msgbox.h"
 #include "tools_source/logfile.h"
+#include "tools_source/pathcheck.h"
 #include "tools_source/strtools.h"
 
 namespace {
@@ -235,10 +234,9 @@ int CUserList::AddUser(LPCSTR shortName, LPCSTR fullName) {
 
 int CUserList::AddNewUser() {
   if (GetCount() >= kMaxUsers) {
-    char text[80];
-    std::snprintf(text, sizeof(text), "Maximale Anzahl Benutzer (%d) erreicht", kMaxUsers);
-    AfxMessageBox(text, MB_OK);
-    return REPORT(-3, MaxUsersText().c_str());
+    const std::string text = MaxUsersText();
+    AfxMessageBox(text.c_str(), MB_OK);
+    return REPORT(-3, text.c_str());
   }
   char candidate[CUserItem::kShortNameSize];
   for (int i = 0; i <= kNewUserVariants; ++i) {
@@ -390,10 +388,9 @@ int CUserList::Load(LPCSTR file) {
 // old list, never a mix of old and new users.
 int CUserList::Save(LPCSTR file) {
   if (file == nullptr || file[0] == '\0') return REPORT(-1, "Filename ung\xFCltig");
-  std::error_code ec;
   std::filesystem::path folder = std::filesystem::path(file).parent_path();
   if (folder.empty()) folder = ".";
-  if (!std::filesystem::is_directory(ToSystemPath(folder.string()), ec)) {
+  if (!pathcheck::FolderExists(folder.c_str())) {
     return REPORT(-2, FileText(file, "- Ordner " + folder.string() + " nicht gefunden").c_str());
   }
 

@@ -1,6 +1,7 @@
 #include "grid/gridsetup.h"
 
 #include <gtest/gtest.h>
+#include <wx/dcclient.h>
 #include <wx/grid.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -140,6 +141,18 @@ TEST_F(GridSetupDialog, DefaultRestoresWidthsAndVisibility) {
   Press(1);
   EXPECT_EQ(Visibility(target_), std::vector<int>(kCols, 1));
   EXPECT_EQ(target_.GetWidth(1), 62);
+}
+
+// The title column fits the widest title of the set, which need not be
+// the one with the most characters.
+TEST_F(GridSetupDialog, TitleColumnShowsTheWidestTitleWhole) {
+  const char* wide = "WWWWWWWWWWWWWWWW";
+  target_.GetCol(1)->SetTitle(wide);
+  target_.GetCol(2)->SetTitle("iiiiiiiiiiiiiiiiiii");
+  wxGrid* grid = Open()->GetGridWindow();
+  wxClientDC dc(grid);
+  dc.SetFont(grid->GetDefaultCellFont());
+  EXPECT_GE(grid->GetColSize(0), dc.GetTextExtent(wide).GetWidth() + 6);
 }
 
 TEST_F(GridSetupDialog, FixedColumnStaysShown) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -266,6 +265,27 @@ TEST(ProgIniFile, SaveThroughALinkKeepsTheLink) {
   EXPECT_EQ(FilesIn(dir.path()), 2);
 }
 
+// Through a link to a file whose name has no form in memory: that file is
+// replaced, and what a killed save of an earlier build left beside it goes.
+TEST(ProgIniFile, SaveThroughALinkToANameWithoutAFormInMemory) {
+  TempDir dir;
+  const pid_t dead = EndedProcessId();
+  ASSERT_GT(dead, 0);
+  const std::string real = dir.file(kNameWithoutCp1252 + ".OPT");
+  const std::string stale = real + "." + std::to_string(dead) + "-3.tmp";
+  const std::string link = dir.file("KELVIX.OPT");
+  ASSERT_TRUE(WriteFileBytes(real, "[OLD]\r\nx=1\r\n"));
+  ASSERT_TRUE(WriteFileBytes(stale, "[GRID_USER]\r\nItem-1=1, 1"));
+  std::filesystem::create_symlink(real, link);
+  CProgIniFile ini;
+  DefineSets(ini);
+  ASSERT_EQ(ini.SaveOptions(link.c_str()), 1);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadFileBytes(real), kDefinedFile);
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  EXPECT_EQ(FilesIn(dir.path()), 2);
+}
+
 TEST(ProgIniFile, FailedSaveLeavesTheOldFile) {
   TempDir dir;
   const std::string path = dir.file("KELVIX.OPT");
@@ -402,10 +422,8 @@ TEST(ProgIniFile, SaveOptionsWritesTheFileOnce) {
 TEST(ProgIniFile, SaveOptionsRemovesWhatAKilledSaveLeft) {
   TempDir dir;
   const std::string path = dir.file("KELVIX.OPT");
-  const pid_t child = fork();
-  if (child == 0) _exit(0);
+  const pid_t child = EndedProcessId();
   ASSERT_GT(child, 0);
-  waitpid(child, nullptr, 0);
   const std::string dead = std::to_string(child);
   const std::vector<std::string> stale = {
       path + ".~" + dead + "-7",

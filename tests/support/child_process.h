@@ -3,6 +3,8 @@
 // itself cannot do (read as a user without rights while the tests run as
 // root) or must not do (wait for ever on a fault).
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 
@@ -11,3 +13,7 @@
 // that file permissions hold for it. A child that dies, or does not end
 // within 30 seconds (it is then killed), gives "(child failed)".
 std::string RunInChild(const std::function<std::string()>& fn, bool asOtherUser = false);
+
+// The id of a process that has ended, as the name of a temporary file left
+// by a writer that was killed carries it; -1 when no process could be made.
+pid_t EndedProcessId();
