@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "measure/datafile_layout.h"
 #include "measure/qorn_datafile.h"
 
 namespace {
@@ -96,7 +97,7 @@ bool WriteDataFileData(const DataFileRef& file, const BYTE* startBlock, const BY
     failure->what = what;
     failure->cause = cause;
     failure->line = line;
-    failure->source = __FILE__;
+    failure->source = kDataFileSource;
     return false;
   };
 
