@@ -16,6 +16,12 @@ std::atomic<CDataFileFlushHook*> s_flushHook{nullptr};
 
 const char kGoneText[] = "Datei unter ihrem Pfad nicht mehr vorhanden (gel\xF6scht oder verschoben)";
 
+// Whole records of a file of that size.
+DWORD WholeRecords(std::uint64_t size) {
+  if (size <= DATAFILE_HEADER_SIZE) return 0;
+  return static_cast<DWORD>((size - DATAFILE_HEADER_SIZE) / DATAFILE_RECORD_SIZE);
+}
+
 }  // namespace
 
 bool WriteAllBytes(int fd, const void* data, std::size_t len, off_t* pos) {
@@ -72,11 +78,6 @@ bool DataFileStillAtPath(const DataFileRef& file) {
   struct stat st {};
   if (::stat(file.path.c_str(), &st) != 0) return false;
   return static_cast<std::uint64_t>(st.st_dev) == file.dev && static_cast<std::uint64_t>(st.st_ino) == file.ino;
-}
-
-DWORD WholeRecords(std::uint64_t size) {
-  if (size <= DATAFILE_HEADER_SIZE) return 0;
-  return static_cast<DWORD>((size - DATAFILE_HEADER_SIZE) / DATAFILE_RECORD_SIZE);
 }
 
 bool WriteDataFileData(const DataFileRef& file, const BYTE* startBlock, const BYTE* records, std::size_t length,
