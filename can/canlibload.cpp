@@ -59,11 +59,6 @@ LPCSTR CanlibFileShown() {
   return g_hCanlib != nullptr && g_szCanlibPath[0] != '\0' ? g_szCanlibPath : GetCanlibFileName();
 }
 
-bool CanlibProcOptional(int pos) {
-  const LPCSTR name = CanlibProcName(pos);
-  return name != nullptr && NotOnLinux(name);
-}
-
 int LoadCanlib() {
   const char* file = GetCanlibFileName();
   LoadError().clear();

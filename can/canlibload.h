@@ -50,9 +50,6 @@ void SetCanlibFileName(LPCSTR fileName);
 // loaded, else the file that LoadCanlib tries.
 LPCSTR CanlibFileShown();
 
-// True for an entry point that the Linux library does not export.
-bool CanlibProcOptional(int pos);
-
 // Name and bound address of the entry point at position 1..30 (null outside).
 LPCSTR CanlibProcName(int pos);
 FARPROC CanlibProcAt(int pos);

@@ -178,7 +178,7 @@ void CDataFile::TakeStartFileTime() {
 bool CDataFile::ReadAll(void* data, std::size_t len) {
   BYTE* p = static_cast<BYTE*>(data);
   while (len > 0) {
-    const ssize_t n = ::read(m_fd, p, len);
+    const ssize_t n = ::read(m_File.fd, p, len);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -216,6 +216,6 @@ void CDataFile::FreeData() { m_pData.reset(); }
 DWORD CDataFile::GetLength() {
   if (!m_bOpen) return 0;
   struct stat st {};
-  if (::fstat(m_fd, &st) != 0) return 0;
+  if (::fstat(m_File.fd, &st) != 0) return 0;
   return static_cast<DWORD>(st.st_size);
 }

@@ -47,15 +47,15 @@ int CDataFile::WriteHeader() {
   w.Zeros(688);
 
   if (!SeekTo(0)) return WriteFailed(__LINE__, "Positionieren");
-  if (!WriteAllBytes(m_fd, header, sizeof header)) return WriteFailed(__LINE__, "Schreiben");
+  if (!WriteAllBytes(m_File.fd, header, sizeof header)) return WriteFailed(__LINE__, "Schreiben");
 
   BYTE offset[4];
   ByteWriter(offset).U32(DATAFILE_HEADER_SIZE);
   if (!SeekTo(0)) return WriteFailed(__LINE__, "Positionieren");
-  if (!WriteAllBytes(m_fd, offset, sizeof offset)) return WriteFailed(__LINE__, "Schreiben");
+  if (!WriteAllBytes(m_File.fd, offset, sizeof offset)) return WriteFailed(__LINE__, "Schreiben");
   m_nDataOffset = DATAFILE_HEADER_SIZE;
 
-  if (!FlushDataFile(m_fd)) return WriteFailed(__LINE__, "Flush");
+  if (!FlushDataFile(m_File.fd)) return WriteFailed(__LINE__, "Flush");
   m_bHeaderWritten = 1;
   m_nFlushCount = m_nFlushInterval;
   return 0;
@@ -110,7 +110,7 @@ int CDataFile::WriteData(const BYTE* startBlock, const BYTE* record) {
     return 0;
   }
   DataFileFailure failure;
-  if (!WriteDataFileData(FileRef(), startBlock, record, record != nullptr ? DATAFILE_RECORD_SIZE : 0, &failure)) {
+  if (!WriteDataFileData(m_File, startBlock, record, record != nullptr ? DATAFILE_RECORD_SIZE : 0, &failure)) {
     return ApplyWriteFailure(failure);
   }
   return 0;
@@ -119,7 +119,7 @@ int CDataFile::WriteData(const BYTE* startBlock, const BYTE* record) {
 void CDataFile::UseRecordWriter(CRecordWriter* pWriter) {
   if (!m_bOpen || !m_bHeaderWritten || m_pWriter != nullptr || pWriter == nullptr) return;
   m_pWriter = pWriter;
-  m_pWriter->Attach(this, FileRef());
+  m_pWriter->Attach(this, m_File);
 }
 
 BOOL CDataFile::TakeWriterFailure() {

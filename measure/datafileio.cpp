@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "measure/datafile_layout.h"
 #include "measure/qorn_datafile.h"
 
 namespace {
@@ -14,6 +15,12 @@ namespace {
 std::atomic<CDataFileFlushHook*> s_flushHook{nullptr};
 
 const char kGoneText[] = "Datei unter ihrem Pfad nicht mehr vorhanden (gel\xF6scht oder verschoben)";
+
+// Whole records of a file of that size.
+DWORD WholeRecords(std::uint64_t size) {
+  if (size <= DATAFILE_HEADER_SIZE) return 0;
+  return static_cast<DWORD>((size - DATAFILE_HEADER_SIZE) / DATAFILE_RECORD_SIZE);
+}
 
 }  // namespace
 
@@ -73,11 +80,6 @@ bool DataFileStillAtPath(const DataFileRef& file) {
   return static_cast<std::uint64_t>(st.st_dev) == file.dev && static_cast<std::uint64_t>(st.st_ino) == file.ino;
 }
 
-DWORD WholeRecords(std::uint64_t size) {
-  if (size <= DATAFILE_HEADER_SIZE) return 0;
-  return static_cast<DWORD>((size - DATAFILE_HEADER_SIZE) / DATAFILE_RECORD_SIZE);
-}
-
 bool WriteDataFileData(const DataFileRef& file, const BYTE* startBlock, const BYTE* records, std::size_t length,
                        DataFileFailure* failure) {
   auto fail = [&](int line, const char* what, const std::string& cause) {
@@ -96,7 +98,7 @@ bool WriteDataFileData(const DataFileRef& file, const BYTE* startBlock, const BY
     failure->what = what;
     failure->cause = cause;
     failure->line = line;
-    failure->source = __FILE__;
+    failure->source = kDataFileSource;
     return false;
   };
 

@@ -54,8 +54,6 @@ bool WriteAllBytes(int fd, const void* data, std::size_t len, off_t* pos = nullp
 bool FlushDataFile(int fd);
 // The open file is still the one that its path names.
 bool DataFileStillAtPath(const DataFileRef& file);
-// Whole records of a file of that size.
-DWORD WholeRecords(std::uint64_t size);
 
 // Writes the 36-byte start block (when given) at its place in the header,
 // appends the records, then flushes once. On failure the file is cut back to

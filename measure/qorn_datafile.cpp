@@ -66,7 +66,7 @@ const char kOpenFailedText[] = "Datenfile <%s> nicht ge\xF6" "ffnet: %s";
 }  // namespace
 
 CDataFile::CDataFile()
-    : m_bOpen(0), m_nOpenCause(0), m_nOpenOsError(0), m_fd(-1), m_nFileDev(0), m_nFileIno(0), m_pWriter(nullptr) {
+    : m_bOpen(0), m_nOpenCause(0), m_nOpenOsError(0), m_pWriter(nullptr) {
   Init();
 }
 
@@ -196,9 +196,10 @@ int CDataFile::Open(LPCSTR path, BOOL bWrite, BOOL bRead, BOOL bText, BOOL bCrea
   int fd = -1;
   int err = ENOENT;
   bool notRegular = false;
+  std::string onDisk;
+  struct stat st {};
   if (path != nullptr && *path != 0) {
-    const std::string onDisk = ToSystemPath(path);
-    struct stat st {};
+    onDisk = ToSystemPath(path);
     if (::stat(onDisk.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
       notRegular = true;
     } else {
@@ -231,11 +232,10 @@ int CDataFile::Open(LPCSTR path, BOOL bWrite, BOOL bRead, BOOL bText, BOOL bCrea
   // A regular file does not block; the flag only goes so that nothing else
   // sees it.
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  struct stat st {};
-  ::fstat(fd, &st);
-  m_nFileDev = static_cast<std::uint64_t>(st.st_dev);
-  m_nFileIno = static_cast<std::uint64_t>(st.st_ino);
-  m_fd = fd;
+  m_File.fd = fd;
+  m_File.path = std::move(onDisk);
+  m_File.dev = static_cast<std::uint64_t>(st.st_dev);
+  m_File.ino = static_cast<std::uint64_t>(st.st_ino);
   m_strPath = path;
   m_nOpenCause = 0;
   m_nOpenOsError = 0;
@@ -262,27 +262,18 @@ void CDataFile::CloseFile() {
   }
   if (m_bOpen) {
     // Everything is flushed per record; a failing close loses nothing more.
-    ::close(m_fd);
-    m_fd = -1;
+    ::close(m_File.fd);
+    m_File = DataFileRef{};
     m_bOpen = 0;
   }
 }
 
 void CDataFile::Discard() {
-  const bool ours = m_bOpen && DataFileStillAtPath(FileRef());
+  const std::string ours = m_bOpen && DataFileStillAtPath(m_File) ? m_File.path : std::string();
   Close();
-  if (ours) ::unlink(ToSystemPath(m_strPath).c_str());
-}
-
-DataFileRef CDataFile::FileRef() const {
-  DataFileRef ref;
-  ref.fd = m_fd;
-  ref.path = ToSystemPath(m_strPath);
-  ref.dev = m_nFileDev;
-  ref.ino = m_nFileIno;
-  return ref;
+  if (!ours.empty()) ::unlink(ours.c_str());
 }
 
 bool CDataFile::SeekTo(std::uint64_t pos) {
-  return ::lseek(m_fd, static_cast<off_t>(pos), SEEK_SET) == static_cast<off_t>(pos);
+  return ::lseek(m_File.fd, static_cast<off_t>(pos), SEEK_SET) == static_cast<off_t>(pos);
 }

@@ -159,7 +159,6 @@ class CDataFile : public CErrorString {
   int WriteFailed(int line, const char* what);
   // Reports the failure once and writes no more.
   int ApplyWriteFailure(const DataFileFailure& failure);
-  DataFileRef FileRef() const;
   // Hands the start block or a record to the writer, or writes it here.
   int WriteData(const BYTE* startBlock, const BYTE* record);
   void CloseFile();
@@ -198,10 +197,8 @@ class CDataFile : public CErrorString {
   DWORD m_nReadTime;
   float m_fReadValue;
   BYTE m_V5Block[20];
-  int m_fd;
-  std::string m_strPath;
-  std::uint64_t m_nFileDev;  // identity of the open file, taken at the open
-  std::uint64_t m_nFileIno;
+  DataFileRef m_File;     // the open file: descriptor, path on disk and identity, taken at the open
+  std::string m_strPath;  // the path as given, for the texts
   char m_szWrittenUser[DATAFILE_USER_SIZE];
   PlotPara m_PlotPara;
   DWORD m_nMeaInvSec;

@@ -111,7 +111,9 @@ void CRecordWriter::Run() {
     std::string records;
     startBlock.swap(t.startBlock);
     records.swap(t.records);
-    const DataFileRef file = t.file;
+    // Read outside the lock: the file stays as attached until a Detach has
+    // waited for this write, and no other target's change moves this one.
+    const DataFileRef& file = t.file;
     t.writing = true;
     lock.unlock();
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -65,6 +66,17 @@ TEST_F(ReportLines, NameWhatFailedAndWhy) {
          return file.WriteRecord();
        },
        -2, "qorn_datafile", "Datenfile <" + dir_.file("K2.dat") + "> - Kopf fehlt - Messwert nicht geschrieben"},
+      {"data file record after the file was deleted",
+       [&] {
+         const std::string path = dir_.file("K4.dat");
+         CDataFile file;
+         if (file.Open(path.c_str(), TRUE, FALSE, FALSE, TRUE, FALSE) != 0 || file.WriteHeader() != 0) return 0;
+         std::remove(path.c_str());
+         return file.WriteRecord();
+       },
+       -3, "qorn_datafile",
+       "Datenfile <" + dir_.file("K4.dat") + "> - Schreiben fehlgeschlagen: Datei unter ihrem Pfad nicht mehr "
+       "vorhanden (gel\xF6scht oder verschoben)"},
       {"data file of an unknown version",
        [&] {
          const std::string path = dir_.file("K3.dat");
