@@ -55,7 +55,7 @@ class SessionEndTest : public ProgramTest {
   bool EndClosesTheFrame(CSessionEnd& end) {
     if (!end.CloseMainWindow()) return false;
     wxTheApp->ProcessIdle();
-    if (!TopWindowGone()) return false;
+    if (!MainFrameGone()) return false;
     frame_ = nullptr;
     return true;
   }
@@ -95,7 +95,7 @@ TEST_F(SessionEndTest, OpenBoxEndsWithItsCancellingAnswerWhileTheFrameStays) {
     EXPECT_EQ(shown, "Anmeldung erfolgreich!");
     // Inside the box's loop the frame must not go: the box would outlive it.
     EXPECT_FALSE(closedInside) << c.type;
-    EXPECT_FALSE(TopWindowGone());
+    EXPECT_FALSE(MainFrameGone());
   }
   EXPECT_EQ(EndLines(), 0u);
 

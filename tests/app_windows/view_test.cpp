@@ -225,7 +225,7 @@ TEST_F(ProgramTest, AdminSwitchAsksForThePassword) {
   PrepareUserDir(2);
   for (const bool correct : {false, true}) {
     SCOPED_TRACE(correct);
-    ResetGlobals();
+    ResetProgramGlobals();
     bool shownFirst = false;
     Dialogs().password = [&](wxWindow* parent) {
       shownFirst = parent != nullptr && wxGetTopLevelParent(parent)->IsShown();
