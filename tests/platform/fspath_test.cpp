@@ -3,14 +3,13 @@
 #include "platform/fspath.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/ini.h"
+#include "support/child_process.h"
 #include "support/name_forms.h"
 #include "support/temp_dir.h"
 
@@ -85,10 +84,8 @@ TEST(SystemPath, IniFilesAreNamedInUtf8) {
 // disk; names that have no form in memory stay untouched.
 TEST(SystemPath, KilledSaveOfAnUmlautFileIsRemoved) {
   TempDir dir;
-  const pid_t child = fork();
-  if (child == 0) _exit(0);
+  const pid_t child = EndedProcessId();
   ASSERT_GT(child, 0);
-  waitpid(child, nullptr, 0);
   const std::string dead = std::to_string(child);
   const NameForms& name = UmlautNames()[0];
   ASSERT_TRUE(WriteFileBytes(dir.file(name.disk + ".usr.~" + dead + "-7"), "[A]\r\n"));

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -402,10 +401,8 @@ TEST(ProgIniFile, SaveOptionsWritesTheFileOnce) {
 TEST(ProgIniFile, SaveOptionsRemovesWhatAKilledSaveLeft) {
   TempDir dir;
   const std::string path = dir.file("KELVIX.OPT");
-  const pid_t child = fork();
-  if (child == 0) _exit(0);
+  const pid_t child = EndedProcessId();
   ASSERT_GT(child, 0);
-  waitpid(child, nullptr, 0);
   const std::string dead = std::to_string(child);
   const std::vector<std::string> stale = {
       path + ".~" + dead + "-7",

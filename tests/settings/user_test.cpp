@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -610,10 +609,8 @@ TEST_F(UserListTest, SaveIsWholeAndClearsWhatAKilledSaveLeft) {
   EXPECT_TRUE(list.IsModified());
 
   // Leftovers of a save killed before its rename: the writer is gone.
-  const pid_t dead = fork();
-  if (dead == 0) _exit(0);
+  const pid_t dead = EndedProcessId();
   ASSERT_GT(dead, 0);
-  waitpid(dead, nullptr, 0);
   const std::string leftover = Path() + ".~" + std::to_string(dead) + "-7";
   const std::string running = Path() + ".~1-0";  // a writer that still runs
   const std::string other = Path() + ".~bak";

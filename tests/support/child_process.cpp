@@ -53,3 +53,12 @@ std::string RunInChild(const std::function<std::string()>& fn, bool asOtherUser)
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "(child failed)";
   return result;
 }
+
+pid_t EndedProcessId() {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  if (pid < 0) return -1;
+  while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  return pid;
+}

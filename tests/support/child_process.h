@@ -3,6 +3,8 @@
 // itself cannot do (read as a user without rights while the tests run as
 // root) or must not do (wait for ever on a fault).
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 
@@ -11,3 +13,7 @@
 // that file permissions hold for it. A child that dies, or does not end
 // within 30 seconds (it is then killed), gives "(child failed)".
 std::string RunInChild(const std::function<std::string()>& fn, bool asOtherUser = false);
+
+// The id of a process that has ended and been waited for: no process runs
+// under it until the system hands it out again. -1 when none could start.
+pid_t EndedProcessId();
