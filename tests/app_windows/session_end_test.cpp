@@ -13,19 +13,12 @@
 #include "app/dialogs/dlgsetpassw.h"
 #include "app/sessionend.h"
 #include "app/wxmsgbox.h"
+#include "dialog_driving.h"
 #include "grid/wxtext.h"
 #include "program_fixture.h"
+#include "support/count_of.h"
 
 namespace {
-
-// The innermost dialog whose modal loop runs.
-wxDialog* InnermostModal() {
-  wxDialog* found = nullptr;
-  for (wxWindow* w : wxTopLevelWindows) {
-    if (auto* d = dynamic_cast<wxDialog*>(w); d != nullptr && d->IsModal()) found = d;
-  }
-  return found;
-}
 
 // Runs fn inside the modal loop that the code under test opens next.
 void WhenModal(std::function<void(wxDialog*)> fn) {
@@ -61,13 +54,7 @@ class SessionEndTest : public ProgramTest {
   }
 
   std::size_t EndLines() const {
-    const std::string log = ReadFileBytes(UserFile("KELVIX.LOG"));
-    std::size_t n = 0;
-    for (std::size_t at = log.find("Programm Ende durch Sitzungsende"); at != std::string::npos;
-         at = log.find("Programm Ende durch Sitzungsende", at + 1)) {
-      ++n;
-    }
-    return n;
+    return CountOf(ReadFileBytes(UserFile("KELVIX.LOG")), "Programm Ende durch Sitzungsende");
   }
 };
 
