@@ -16,12 +16,20 @@ function(kelvix_subsystem name)
   endif()
 endfunction()
 
+# A test or benchmark program that runs on a build of the stand-in CAN
+# library: built after it, and told its file name by KELVIX_SIM_CANLIB, the
+# file the program would load in place of the vendor's library.
+# Usage: kelvix_sim_canlib(<target> <library>)
+function(kelvix_sim_canlib target lib)
+  add_dependencies(${target} ${lib})
+  target_compile_definitions(${target} PRIVATE KELVIX_SIM_CANLIB="$<TARGET_FILE_NAME:${lib}>")
+endfunction()
+
 # One GoogleTest executable per test folder, made of every .cpp in it.
 # WINDOWS: the tests open real windows; they get the window layer's entry
 # point, which starts wxWidgets before the tests run.
-# CANLIB: the stand-in CAN library that the tests run on, linked for its test
-# controls and named to the CAN layer by KELVIX_SIM_CANLIB, the file the
-# program would load in place of the vendor's library.
+# CANLIB: the stand-in CAN library that the tests run on (kelvix_sim_canlib),
+# linked for its test controls.
 # APP_GLOBALS: the program's global single objects, for tests that run the
 # application library in-process.
 # Usage: kelvix_tests(<name> LIBS <lib>... [LABELS <label>...] [WINDOWS] [CANLIB <lib>] [APP_GLOBALS])
@@ -43,7 +51,7 @@ function(kelvix_tests name)
   target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} test_support GTest::gtest GTest::gmock Threads::Threads)
   if(ARG_CANLIB)
     target_link_libraries(test_${name} PRIVATE ${ARG_CANLIB})
-    target_compile_definitions(test_${name} PRIVATE KELVIX_SIM_CANLIB="$<TARGET_FILE_NAME:${ARG_CANLIB}>")
+    kelvix_sim_canlib(test_${name} ${ARG_CANLIB})
   endif()
   # One label per suite (a list does not survive test discovery): the suite's
   # name, with "_threads" for suites that also run under ThreadSanitizer.
