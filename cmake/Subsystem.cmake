@@ -16,12 +16,25 @@ function(kelvix_subsystem name)
   endif()
 endfunction()
 
+# A test or benchmark program that runs on a build of the stand-in CAN
+# library: built after it, and told its file name by KELVIX_SIM_CANLIB, the
+# file the program would load in place of the vendor's library.
+# Usage: kelvix_sim_canlib(<target> <library>)
+function(kelvix_sim_canlib target lib)
+  add_dependencies(${target} ${lib})
+  target_compile_definitions(${target} PRIVATE KELVIX_SIM_CANLIB="$<TARGET_FILE_NAME:${lib}>")
+endfunction()
+
 # One GoogleTest executable per test folder, made of every .cpp in it.
 # WINDOWS: the tests open real windows; they get the window layer's entry
 # point, which starts wxWidgets before the tests run.
-# Usage: kelvix_tests(<name> LIBS <lib>... [LABELS <label>...] [WINDOWS])
+# CANLIB: the stand-in CAN library that the tests run on (kelvix_sim_canlib),
+# linked for its test controls.
+# APP_GLOBALS: the program's global single objects, for tests that run the
+# application library in-process.
+# Usage: kelvix_tests(<name> LIBS <lib>... [LABELS <label>...] [WINDOWS] [CANLIB <lib>] [APP_GLOBALS])
 function(kelvix_tests name)
-  cmake_parse_arguments(ARG "WINDOWS" "" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "WINDOWS;APP_GLOBALS" "CANLIB" "LIBS;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -30,9 +43,16 @@ function(kelvix_tests name)
     list(APPEND sources ${PROJECT_SOURCE_DIR}/tests/support/wx/wx_test_main.cpp)
     list(APPEND ARG_LIBS kelvix_wx)
   endif()
+  if(ARG_APP_GLOBALS)
+    list(APPEND sources ${PROJECT_SOURCE_DIR}/tests/support/app_globals.cpp)
+  endif()
   add_executable(test_${name} ${sources})
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} test_support GTest::gtest GTest::gmock Threads::Threads)
+  if(ARG_CANLIB)
+    target_link_libraries(test_${name} PRIVATE ${ARG_CANLIB})
+    kelvix_sim_canlib(test_${name} ${ARG_CANLIB})
+  endif()
   # One label per suite (a list does not survive test discovery): the suite's
   # name, with "_threads" for suites that also run under ThreadSanitizer.
   set(label ${name})

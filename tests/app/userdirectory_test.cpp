@@ -5,9 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +15,9 @@
 #include "measure/qorn_meas.h"
 #include "settings/proginifile.h"
 #include "settings/user.h"
+#include "support/env_scope.h"
 #include "support/name_forms.h"
+#include "support/program_globals.h"
 #include "support/scripted_msgbox.h"
 #include "support/temp_dir.h"
 #include "tools_source/logfile.h"
@@ -32,42 +32,20 @@ const std::string kOwnUsers = "[ADMIN]\r\nPassword=Geheim\r\n[USER-1]\r\nShortNa
 class UserDirectory : public ::testing::Test {
  protected:
   UserDirectory() {
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) oldXdg_ = old;
-    setenv("XDG_CONFIG_HOME", dir_.file("config").c_str(), 1);
     canSimReset();
     SetCanlibFileName(KELVIX_SIM_CANLIB);
-    Reset();
+    ResetProgramGlobals();
     g_ProgIniFile.SetBaseName("KELVIX");
     g_UserList.SetDefaultPassword("Qelum");
   }
   ~UserDirectory() override {
-    Reset();
+    ResetProgramGlobals();
     canSimReset();
-    if (oldXdg_) {
-      setenv("XDG_CONFIG_HOME", oldXdg_->c_str(), 1);
-    } else {
-      unsetenv("XDG_CONFIG_HOME");
-    }
-  }
-  // The objects as a start without a user directory leaves them.
-  static void Reset() {
-    g_LogFile.SetFileName("");
-    for (auto set : {&CProgIniFile::SetUserPath, &CProgIniFile::SetReportFile, &CProgIniFile::SetOptionsFile,
-                     &CProgIniFile::SetConfigFile, &CProgIniFile::SetUserListFile}) {
-      (g_ProgIniFile.*set)("");
-    }
-    g_UserList.RemoveAll();
-    g_UserList.ClearHeader();
-    g_Measure.Exit();
-    g_Measure.m_ChanList.DeleteAll();
-    g_Measure.SetDefaults();
-    g_Measure.m_bListChanged = 0;
-    g_Measure.m_bStatusChanged = 0;
   }
 
   TempDir dir_;
+  EnvScope settingsStore_{"XDG_CONFIG_HOME", dir_.file("config")};
   ScriptedMessageBoxes boxes_;
-  std::optional<std::string> oldXdg_;
 };
 
 TEST_F(UserDirectory, FirstChoiceCompletesWhatTheStartLacked) {
@@ -99,7 +77,7 @@ TEST_F(UserDirectory, FirstChoiceCompletesWhatTheStartLacked) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Reset();
+    ResetProgramGlobals();  // as a start without a user directory leaves them
     boxes_.Clear();
     // What a start that read a list has in memory; a start without one has nothing.
     if (!c.gaps.noUserListRead) g_UserList.AddUser("Demo", nullptr);

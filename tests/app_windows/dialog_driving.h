@@ -1,11 +1,13 @@
 #pragma once
 // Driving the program's dialogs from a test: button clicks as the user
-// makes them, steps inside a dialog that the code under test runs modally,
-// and where a table shows a column.
+// makes them, the dialog whose modal loop runs, steps inside a dialog that
+// the code under test runs modally, and where a table shows a column.
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/dialog.h>
 #include <wx/testing.h>
+#include <wx/toplevel.h>
 
 #include <functional>
 #include <utility>
@@ -18,6 +20,15 @@ inline void ClickButton(wxWindow* button) {
   wxCommandEvent click(wxEVT_BUTTON, button->GetId());
   click.SetEventObject(button);
   button->GetEventHandler()->ProcessEvent(click);
+}
+
+// The innermost dialog whose modal loop runs; nullptr when none does.
+inline wxDialog* InnermostModal() {
+  wxDialog* found = nullptr;
+  for (wxWindow* w : wxTopLevelWindows) {
+    if (auto* d = dynamic_cast<wxDialog*>(w); d != nullptr && d->IsModal()) found = d;
+  }
+  return found;
 }
 
 // One step inside a dialog that the program runs modally (wxTEST_DIALOG).

@@ -11,11 +11,9 @@
 #include <wx/app.h>
 #include <wx/textctrl.h>
 
-#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +29,7 @@
 #include "measure/qorn_meas.h"
 #include "settings/proginifile.h"
 #include "settings/user.h"
+#include "support/env_scope.h"
 #include "support/manual_clock.h"
 #include "support/scripted_msgbox.h"
 #include "support/sim_settle.h"
@@ -41,28 +40,18 @@
 class ProgramTest : public ::testing::Test {
  protected:
   ProgramTest() : clock_(MakeUtc100ns(2022, 3, 5, 8, 7, 41, 250), "Europe/Berlin") {
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) oldXdg_ = old;
-    setenv("XDG_CONFIG_HOME", dir_.file("config").c_str(), 1);
     canSimReset();
     canSimModuleUseManualClock(1);
     SetCanlibFileName(KELVIX_SIM_CANLIB);
-    ResetGlobals();
+    ResetProgramGlobals();
   }
 
   ~ProgramTest() override {
     CloseProgram(true);
     ResetShellDialogs();
-    ResetGlobals();
+    ResetProgramGlobals();
     canSimReset();
-    if (oldXdg_) {
-      setenv("XDG_CONFIG_HOME", oldXdg_->c_str(), 1);
-    } else {
-      unsetenv("XDG_CONFIG_HOME");
-    }
   }
-
-  // The program's globals as a fresh process has them.
-  static void ResetGlobals() { ResetProgramGlobals(); }
 
   std::string UserDir() const { return dir_.file("user"); }
   std::string UserFile(const char* name) const { return UserDir() + "/" + name; }
@@ -83,7 +72,6 @@ class ProgramTest : public ::testing::Test {
   // Closes the main window (force: as the desktop's log-off does) and lets
   // wx destroy it. True when it went.
   bool CloseProgram(bool force) { return CloseProgramInProcess(frame_, force); }
-  static bool TopWindowGone() { return MainFrameGone(); }
 
   // One tick of the view's timer, 100 ms of both clocks after it. The records
   // of the tick are on disk before the next one, as the record writer's thread
@@ -121,9 +109,9 @@ class ProgramTest : public ::testing::Test {
   bool HasOwnColour(int id) const { return View()->Item(id)->UseBackgroundColour(); }
 
   TempDir dir_;
+  EnvScope settingsStore_{"XDG_CONFIG_HOME", dir_.file("config")};
   ManualClockScope clock_;
   ScriptedMessageBoxes boxes_;
   std::unique_ptr<CSingleInstanceGuard> guard_;
   CMainFrame* frame_ = nullptr;
-  std::optional<std::string> oldXdg_;
 };

@@ -13,19 +13,12 @@
 #include "app/dialogs/dlgsetpassw.h"
 #include "app/sessionend.h"
 #include "app/wxmsgbox.h"
+#include "dialog_driving.h"
 #include "grid/wxtext.h"
 #include "program_fixture.h"
+#include "support/count_of.h"
 
 namespace {
-
-// The innermost dialog whose modal loop runs.
-wxDialog* InnermostModal() {
-  wxDialog* found = nullptr;
-  for (wxWindow* w : wxTopLevelWindows) {
-    if (auto* d = dynamic_cast<wxDialog*>(w); d != nullptr && d->IsModal()) found = d;
-  }
-  return found;
-}
 
 // Runs fn inside the modal loop that the code under test opens next.
 void WhenModal(std::function<void(wxDialog*)> fn) {
@@ -55,19 +48,13 @@ class SessionEndTest : public ProgramTest {
   bool EndClosesTheFrame(CSessionEnd& end) {
     if (!end.CloseMainWindow()) return false;
     wxTheApp->ProcessIdle();
-    if (!TopWindowGone()) return false;
+    if (!MainFrameGone()) return false;
     frame_ = nullptr;
     return true;
   }
 
   std::size_t EndLines() const {
-    const std::string log = ReadFileBytes(UserFile("KELVIX.LOG"));
-    std::size_t n = 0;
-    for (std::size_t at = log.find("Programm Ende durch Sitzungsende"); at != std::string::npos;
-         at = log.find("Programm Ende durch Sitzungsende", at + 1)) {
-      ++n;
-    }
-    return n;
+    return CountOf(ReadFileBytes(UserFile("KELVIX.LOG")), "Programm Ende durch Sitzungsende");
   }
 };
 
@@ -95,7 +82,7 @@ TEST_F(SessionEndTest, OpenBoxEndsWithItsCancellingAnswerWhileTheFrameStays) {
     EXPECT_EQ(shown, "Anmeldung erfolgreich!");
     // Inside the box's loop the frame must not go: the box would outlive it.
     EXPECT_FALSE(closedInside) << c.type;
-    EXPECT_FALSE(TopWindowGone());
+    EXPECT_FALSE(MainFrameGone());
   }
   EXPECT_EQ(EndLines(), 0u);
 

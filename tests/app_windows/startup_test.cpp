@@ -127,7 +127,7 @@ TEST_F(ProgramTest, SecondInstanceIsRefusedAndTouchesNothing) {
   EXPECT_EQ(Start(), nullptr);
   ASSERT_EQ(boxes_.count(), 1u);
   EXPECT_EQ(boxes_.last().text, "QUORIN2010 l\xE4uft bereits !");
-  EXPECT_TRUE(TopWindowGone());
+  EXPECT_TRUE(MainFrameGone());
   EXPECT_STREQ(g_ProgIniFile.GetUserPath(), "");  // the settings store was not read
   EndProgram();
   EXPECT_FALSE(std::filesystem::exists(UserFile("KELVIX.LOG")));
@@ -179,7 +179,7 @@ TEST_F(ProgramTest, CloseIsRefusedWhileMeasuringButNotAtLogOff) {
   boxes_.Clear();
   frame_->OnEndSession();
   wxTheApp->ProcessIdle();
-  EXPECT_TRUE(TopWindowGone());
+  EXPECT_TRUE(MainFrameGone());
   frame_ = nullptr;
   EXPECT_EQ(boxes_.count(), 0u) << boxes_.last().text;
   EXPECT_EQ(g_Measure.IsCanOpen(), 0);
@@ -195,11 +195,11 @@ TEST_F(ProgramTest, DocumentFromTheCommandLine) {
   EXPECT_EQ(frame_->GetTitle(), wxString("messung.kvx - KELVIX"));
   ASSERT_TRUE(CloseProgram(true));
 
-  ResetGlobals();
+  ResetProgramGlobals();
   boxes_.Clear();
   EXPECT_EQ(Start({"/opt/kelvix/kelvix", "kelvix-fehlt/fehlt.kvx"}), nullptr);
   EXPECT_EQ(boxes_.last().text, "Fehler beim \xD6" "ffnen des Dokuments.");
-  EXPECT_TRUE(TopWindowGone());
+  EXPECT_TRUE(MainFrameGone());
 }
 
 // Switches that are no file are skipped, as the framework's parser skips
@@ -209,7 +209,7 @@ TEST_F(ProgramTest, SwitchesOnTheCommandLineStartTheProgram) {
   Dialogs().password = [&](wxWindow*) { return ++logins, kIdCancel; };
   for (const char* sw : {"/admin", "/foo", "/ADMIN"}) {
     SCOPED_TRACE(sw);
-    ResetGlobals();
+    ResetProgramGlobals();
     boxes_.Clear();
     ASSERT_NE(Start({"/opt/kelvix/kelvix", sw}), nullptr);
     EXPECT_TRUE(frame_->IsShown());
@@ -235,7 +235,7 @@ TEST_F(ProgramTest, StartIsRefusedWhenTheLockCannotBeTaken) {
             "Programm Start nicht m\xF6glich - die Sperre gegen einen zweiten Start kann nicht gesetzt werden: "
             "Sperrdatei <" + lock + "> ist ein symbolischer Link von Benutzer <" + me->pw_name + ">!");
   EXPECT_EQ(boxes_.last().type, MB_OK | MB_ICONSTOP);
-  EXPECT_TRUE(TopWindowGone());
+  EXPECT_TRUE(MainFrameGone());
   EXPECT_STREQ(g_ProgIniFile.GetUserPath(), "");  // the settings store was not read
   EndProgram();
   EXPECT_FALSE(std::filesystem::exists(UserFile("KELVIX.LOG")));

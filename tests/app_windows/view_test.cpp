@@ -11,6 +11,7 @@
 #include "measure/chan_support.h"
 #include "program_fixture.h"
 #include "resources/tmpl_mainform.h"
+#include "support/count_of.h"
 
 namespace {
 
@@ -115,13 +116,7 @@ TEST_F(ProgramTest, FullDiskShowsInTheMainWindow) {
   for (const char* name : {"Messkanal <Kanal 1>", "Messkanal <Kanal 3>", "Maximale Dateigr\xF6\xDF" "e erreicht"}) {
     EXPECT_NE(boxes_.last().text.find(name), std::string::npos) << name;
   }
-  const std::string log = ReadFileBytes(UserFile("KELVIX.LOG"));
-  std::size_t lines = 0;
-  for (std::size_t at = log.find("Schreiben fehlgeschlagen"); at != std::string::npos;
-       at = log.find("Schreiben fehlgeschlagen", at + 1)) {
-    ++lines;
-  }
-  EXPECT_EQ(lines, 2u);
+  EXPECT_EQ(CountOf(ReadFileBytes(UserFile("KELVIX.LOG")), "Schreiben fehlgeschlagen"), 2u);
 
   // The measurement goes on: no further box, the files stay as they are.
   const DWORD counter = g_Measure.m_ChanList.GetAt(1)->GetLastCounter();
@@ -231,7 +226,7 @@ TEST_F(ProgramTest, AdminSwitchAsksForThePassword) {
   PrepareUserDir(2);
   for (const bool correct : {false, true}) {
     SCOPED_TRACE(correct);
-    ResetGlobals();
+    ResetProgramGlobals();
     bool shownFirst = false;
     Dialogs().password = [&](wxWindow* parent) {
       shownFirst = parent != nullptr && wxGetTopLevelParent(parent)->IsShown();

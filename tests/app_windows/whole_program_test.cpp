@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/dialogs/dlgsetpassw.h"
@@ -86,6 +87,33 @@ class WholeProgram : public ProgramTest {
     EXPECT_STREQ(g_UserList.GetActiveUserName(), name);
   }
 
+  // ">>": in the user list, which holds `before` users, a right-click on
+  // (at, at) (-1: the blank area) adds one; her fields are typed, a double
+  // click on her data folder opens the folder chooser, which takes dataDir;
+  // then OK.
+  void AddUser(int at, int before, const std::vector<std::pair<int, std::string>>& typed,
+               const std::string& dataDir) {
+    wxTEST_DIALOG(
+        ClickButton(View()->Item(IDC_USER_LIST)),
+        Drive<CDlgUserList>([&](CDlgUserList* dlg) {
+          CGridUserList& grid = *dlg->GetGrid();
+          EXPECT_EQ(grid.GetRowCount(), before);
+          grid.SetMenuPresenter([](const CUGMenu&, const wxPoint&) -> UINT { return ID_GRID_USER_ADD; });
+          EXPECT_EQ(grid.ShowContextMenu(at, at, wxPoint(5, 5)), static_cast<UINT>(ID_GRID_USER_ADD));
+          EXPECT_EQ(grid.GetRowCount(), before + 1);
+          const CGridColInfo& cols = g_ProgIniFile.m_colsUser;
+          for (const auto& [id, text] : typed) Type(grid, ColumnOf(cols, id), before, text);
+          grid.OnCellDoubleClick(ColumnOf(cols, USERCOL_DATA_DIR), before, wxRect(), wxPoint(), FALSE);
+          ClickButton(dlg->Item(1));
+          return dlg->GetReturnCode();
+        }),
+        Drive<CPathDialogSub>([&](CPathDialogSub* sub) {
+          sub->GetEdit()->SetValue(ToWx(dataDir));
+          ClickButton(sub->Item(1));
+          return sub->GetReturnCode();
+        }));
+  }
+
   // Ticks "Aktion" of the channels in rows 0 and 1 of the start/stop
   // dialog that START / STOP opens, then OK.
   void ToggleBothChannels() {
@@ -111,26 +139,8 @@ TEST_F(WholeProgram, AddUserMeasureTwoChannelsStopAndClose) {
 
   // ">>": the user list; a new user becomes Anna with her own folder and
   // file names after the channel.
-  wxTEST_DIALOG(
-      ClickButton(View()->Item(IDC_USER_LIST)),
-      Drive<CDlgUserList>([&](CDlgUserList* dlg) {
-        CGridUserList& grid = *dlg->GetGrid();
-        grid.SetMenuPresenter([](const CUGMenu&, const wxPoint&) -> UINT { return ID_GRID_USER_ADD; });
-        EXPECT_EQ(grid.ShowContextMenu(0, 0, wxPoint(5, 5)), static_cast<UINT>(ID_GRID_USER_ADD));
-        EXPECT_EQ(grid.GetRowCount(), 2);
-        const CGridColInfo& cols = g_ProgIniFile.m_colsUser;
-        Type(grid, ColumnOf(cols, USERCOL_SHORT_NAME), 1, "Anna");
-        Type(grid, ColumnOf(cols, USERCOL_FULL_NAME), 1, "Anna Alt");
-        Type(grid, ColumnOf(cols, USERCOL_DATA_NAME), 1, "&CH.dat");
-        grid.OnCellDoubleClick(ColumnOf(cols, USERCOL_DATA_DIR), 1, wxRect(), wxPoint(), FALSE);
-        ClickButton(dlg->Item(1));
-        return dlg->GetReturnCode();
-      }),
-      Drive<CPathDialogSub>([&](CPathDialogSub* sub) {
-        sub->GetEdit()->SetValue(ToWx(annaDir));
-        ClickButton(sub->Item(1));
-        return sub->GetReturnCode();
-      }));
+  AddUser(0, 1, {{USERCOL_SHORT_NAME, "Anna"}, {USERCOL_FULL_NAME, "Anna Alt"}, {USERCOL_DATA_NAME, "&CH.dat"}},
+          annaDir);
   ASSERT_EQ(g_UserList.GetCount(), 2);
   EXPECT_STREQ(g_UserList.GetUser(2)->GetDataDir(), annaDir.c_str());
 
@@ -247,29 +257,10 @@ TEST_F(WholeProgram, NewInstallationIsSetUpThroughItsOwnDialogs) {
   ASSERT_NE(View()->GetResultTable(), nullptr);
   EXPECT_EQ(View()->GetResultTable()->GetRowCount(), 6);
 
-  // ">>": the first user, Eva, with a new data folder.
+  // ">>": the first user, Eva, with a new data folder, through the menu of
+  // the empty table's blank area.
   boxes_.Push(IDYES);
-  wxTEST_DIALOG(
-      ClickButton(View()->Item(IDC_USER_LIST)),
-      Drive<CDlgUserList>([&](CDlgUserList* dlg) {
-        CGridUserList& grid = *dlg->GetGrid();
-        EXPECT_EQ(grid.GetRowCount(), 0);
-        // The menu of the empty table's blank area.
-        grid.SetMenuPresenter([](const CUGMenu&, const wxPoint&) -> UINT { return ID_GRID_USER_ADD; });
-        grid.ShowContextMenu(-1, -1, wxPoint(5, 5));
-        EXPECT_EQ(grid.GetRowCount(), 1);
-        const CGridColInfo& cols = g_ProgIniFile.m_colsUser;
-        Type(grid, ColumnOf(cols, USERCOL_SHORT_NAME), 0, "Eva");
-        Type(grid, ColumnOf(cols, USERCOL_DATA_NAME), 0, "&CH.dat");
-        grid.OnCellDoubleClick(ColumnOf(cols, USERCOL_DATA_DIR), 0, wxRect(), wxPoint(), FALSE);
-        ClickButton(dlg->Item(1));
-        return dlg->GetReturnCode();
-      }),
-      Drive<CPathDialogSub>([&](CPathDialogSub* sub) {
-        sub->GetEdit()->SetValue(ToWx(evaDir));
-        ClickButton(sub->Item(1));
-        return sub->GetReturnCode();
-      }));
+  AddUser(-1, 0, {{USERCOL_SHORT_NAME, "Eva"}, {USERCOL_DATA_NAME, "&CH.dat"}}, evaDir);
   ASSERT_EQ(g_UserList.GetCount(), 1);
   ChooseActiveUser("Eva");
   ASSERT_TRUE(View()->Item(IDC_START_STOP)->IsEnabled());
@@ -308,24 +299,7 @@ TEST_F(WholeProgram, UmlautsInUserFolderAndChannelNameAreUtf8OnDisk) {
   ASSERT_STREQ(g_Measure.m_ChanList.GetAt(1)->GetName(), channel);
 
   boxes_.Push(IDYES);  // the new folder is created
-  wxTEST_DIALOG(
-      ClickButton(View()->Item(IDC_USER_LIST)),
-      Drive<CDlgUserList>([&](CDlgUserList* dlg) {
-        CGridUserList& grid = *dlg->GetGrid();
-        grid.SetMenuPresenter([](const CUGMenu&, const wxPoint&) -> UINT { return ID_GRID_USER_ADD; });
-        grid.ShowContextMenu(0, 0, wxPoint(5, 5));
-        const CGridColInfo& cols = g_ProgIniFile.m_colsUser;
-        Type(grid, ColumnOf(cols, USERCOL_SHORT_NAME), 1, user.memory);
-        Type(grid, ColumnOf(cols, USERCOL_DATA_NAME), 1, "&CH.dat");
-        grid.OnCellDoubleClick(ColumnOf(cols, USERCOL_DATA_DIR), 1, wxRect(), wxPoint(), FALSE);
-        ClickButton(dlg->Item(1));
-        return dlg->GetReturnCode();
-      }),
-      Drive<CPathDialogSub>([&](CPathDialogSub* sub) {
-        sub->GetEdit()->SetValue(ToWx(dataDir));
-        ClickButton(sub->Item(1));
-        return sub->GetReturnCode();
-      }));
+  AddUser(0, 1, {{USERCOL_SHORT_NAME, user.memory}, {USERCOL_DATA_NAME, "&CH.dat"}}, dataDir);
   ASSERT_EQ(g_UserList.GetCount(), 2);
   EXPECT_STREQ(g_UserList.GetUser(2)->GetDataDir(), dataDir.c_str());
   ChooseActiveUser(user.memory.c_str());

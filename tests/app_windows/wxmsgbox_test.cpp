@@ -64,10 +64,7 @@ TEST(WxMessageBox, GermanButtonsAndTheirAnswers) {
   for (const auto& c : cases) {
     Clicked seen;
     wxTheApp->CallAfter([&] {
-      wxDialog* box = nullptr;
-      for (wxWindow* w : wxTopLevelWindows) {
-        if (auto* d = dynamic_cast<wxDialog*>(w); d != nullptr && d->IsModal()) box = d;
-      }
+      wxDialog* box = InnermostModal();
       ASSERT_NE(box, nullptr);
       seen.caption = FromWx(box->GetTitle());
       for (int id : {wxID_YES, wxID_NO, wxID_OK, wxID_CANCEL}) {

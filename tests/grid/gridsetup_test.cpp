@@ -210,22 +210,19 @@ TEST(GridSetupTable, ToolTips) {
 
 namespace {
 
-// What the table's tip reads after the mouse moved to (x, y) of one of its
-// windows and rested there.
-std::wstring TipAfterMove(CGridSetup* table, wxWindow* win, int x, int y) {
-  wxMouseEvent move(wxEVT_MOTION);
-  move.SetPosition(wxPoint(x, y));
-  move.SetEventObject(win);
-  win->GetEventHandler()->ProcessEvent(move);
-  table->ShowRestingToolTip();
-  return ToWx(table->GetToolTipText()).ToStdWstring();
-}
-
 void MouseAt(wxWindow* win, wxEventType type, const wxPoint& at) {
   wxMouseEvent ev(type);
   ev.SetPosition(at);
   ev.SetEventObject(win);
   win->GetEventHandler()->ProcessEvent(ev);
+}
+
+// What the table's tip reads after the mouse moved to (x, y) of one of its
+// windows and rested there.
+std::wstring TipAfterMove(CGridSetup* table, wxWindow* win, int x, int y) {
+  MouseAt(win, wxEVT_MOTION, wxPoint(x, y));
+  table->ShowRestingToolTip();
+  return ToWx(table->GetToolTipText()).ToStdWstring();
 }
 
 // Lets the display deliver what the simulated pointer did.

@@ -12,6 +12,7 @@
 #include "fake_module.h"
 #include "measure/chan_support.h"
 #include "measure/qorn_meas.h"
+#include "support/count_of.h"
 #include "support/manual_clock.h"
 #include "support/temp_dir.h"
 #include "tools_source/logfile.h"
@@ -126,12 +127,8 @@ class CycleTest : public ::testing::Test {
 
   // Report lines of a start that the module did not confirm.
   int StartLossLines() const {
-    const std::string log = ReadFileBytes(log_);
-    int n = 0;
-    for (size_t p = log.find(kStartLost); p != std::string::npos; p = log.find(kStartLost, p + 1)) ++n;
-    return n;
+    return static_cast<int>(CountOf(ReadFileBytes(log_), "Start der Messung vom Modul nicht beantwortet"));
   }
-  static constexpr char kStartLost[] = "Start der Messung vom Modul nicht beantwortet";
 
   TempDir dir_;
   ManualClockScope clock_;
@@ -362,10 +359,7 @@ TEST_F(CycleTest, ParameterDownload) {
   EXPECT_EQ(NonPoll(from), expectedAfterRepeats({"4:5:44", "4:7:9"}, 2));
   // Each lost download is reported once, not at every repeat.
   const std::string log = ReadFileBytes(log_);
-  size_t lines = 0;
-  for (size_t p = log.find("Parameter-Download"); p != std::string::npos; p = log.find("Parameter-Download", p + 1))
-    ++lines;
-  EXPECT_EQ(lines, 2u) << log;
+  EXPECT_EQ(CountOf(log, "Parameter-Download"), 2u) << log;
 }
 
 TEST_F(CycleTest, StartDuringDownloadSettlesOnlyItsOwnRequest) {

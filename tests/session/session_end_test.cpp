@@ -20,6 +20,8 @@
 #include "app/singleinstance.h"
 #include "measure/qorn_datafile.h"
 #include "program_run.h"
+#include "support/env_scope.h"
+#include "support/program_user_dir.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -51,19 +53,7 @@ class SessionEnd : public ::testing::Test {
 
     // The demo's user directory: four channels on the stand-in library, one
     // user, an empty options file; the settings store points at it.
-    fs::create_directories(dir_.file("config/NOVTRA"));
-    fs::create_directories(UserFile("Demo"));
-    ASSERT_TRUE(WriteFileBytes(dir_.file("config/NOVTRA/KELVIX.conf"), "[Settings]\nUserPath=" + UserDir() + "\n"));
-    std::string stp = "[CAN]\r\nInterface=Kvaser_Virtual_1_1\r\nBaudrate=250kBaud\r\n"
-                      "[Measure]\r\nSamplingrate[s]=1\r\nAverageCount=3\r\n";
-    for (int n = 1; n <= 4; ++n) {
-      stp += "[Channel-" + std::to_string(n) + "]\r\nCode=" + std::to_string(100 + n) + "\r\nName=Kanal " +
-             std::to_string(n) + "\r\nUnit=\xB0" "C\r\nPt100=100.0\r\n";
-    }
-    ASSERT_TRUE(WriteFileBytes(UserFile("KELVIX.STP"), stp));
-    ASSERT_TRUE(WriteFileBytes(UserFile("KELVIX.USR"), "[USER-1]\r\nShortName=Demo\r\nDataDir=" + UserFile("Demo") +
-                                                           "\r\nDataName=&CH_&HH&MI&SS.dat\r\n"));
-    ASSERT_TRUE(WriteFileBytes(UserFile("KELVIX.OPT"), ""));
+    ASSERT_TRUE(PrepareProgramUserDir(UserDir(), 4, {"Demo"}, true));
     Install();
   }
 
@@ -128,11 +118,12 @@ class SessionEnd : public ::testing::Test {
 
   std::vector<std::string> DataFiles() const {
     std::vector<std::string> files;
-    for (const auto& e : fs::directory_iterator(UserFile("Demo"))) files.push_back(e.path().string());
+    for (const auto& e : fs::directory_iterator(UserFile("data"))) files.push_back(e.path().string());
     return files;
   }
 
   TempDir dir_;
+  EnvScope settingsStore_{"XDG_CONFIG_HOME", dir_.file("config")};
   int testsLock_ = -1;
   std::unique_ptr<ProgramRun> program_;
 };

@@ -14,6 +14,6 @@
 // within 30 seconds (it is then killed), gives "(child failed)".
 std::string RunInChild(const std::function<std::string()>& fn, bool asOtherUser = false);
 
-// The id of a process that has ended, as the name of a temporary file left
-// by a writer that was killed carries it; -1 when no process could be made.
+// The id of a process that has ended and been waited for: no process runs
+// under it until the system hands it out again. -1 when none could start.
 pid_t EndedProcessId();
