@@ -377,6 +377,8 @@ int CGridResultChan::OnEditEnd(int col, int row, wxWindow* /*editor*/, LPCSTR te
 void CGridResultChan::OnPopupCommand(int col, int row, int section, UINT id) {
   MyGrid::OnPopupCommand(col, row, section, id);
   if (id == ID_GRID_RESET_MINMAX) g_Measure.m_ChanList.ResetMinMax();
+  // Channels switched on have their folder and file name now.
+  if (id == ID_GRID_MARKED_ON) GrowTextColumns();
 }
 
 int CGridResultChan::OnCellToolTip(int col, int /*row*/, int /*section*/, std::string* text) {
