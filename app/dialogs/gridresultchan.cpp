@@ -221,12 +221,14 @@ int CGridResultChan::FillGrid() {
     SetStoredCell(pos, 0, &cell);
   }
 
+  // Measured on the font once, not for every row.
+  const int headingWidth = ShownWidth(*m_pColInfo->GetCol(0));
   for (int r = 0; r < rows; ++r) {
     CMeasChan* chan = m_nMode == CHANGRID_SETUP ? m_pChanList->GetAt(r + 1) : m_pChanList->NextMarked(r == 0);
     if (chan == nullptr) return REPORT(-2, "");
     const std::string heading = m_nMode == CHANGRID_SETUP ? StrFormat("%d", r + 1) : std::string(chan->GetName());
     SetCellText(-1, r, heading.c_str());
-    SetRowHeadingWidth(ShownWidth(*m_pColInfo->GetCol(0)));
+    SetRowHeadingWidth(headingWidth);
     for (int c = 0; c < cols; ++c) {
       GetStoredCell(c, r, &cell);
       cell.SetParam(reinterpret_cast<std::intptr_t>(chan));
