@@ -246,6 +246,10 @@ void CGridResultChan::GrowTextColumns() {
   if (m_pColInfo == nullptr) return;
   const int rows = GetRowCount();
   const int cols = GetColumnCount();
+  // The row headings name the channels in the result and start tables.
+  std::vector<std::string> headings;
+  for (int r = 0; r < rows; ++r) headings.emplace_back(GetCellText(-1, r));
+  GrowUnsizedColumn(-1, *m_pColInfo->GetCol(0), headings);
   for (int id : {CHANCOL_NAME, CHANCOL_USER, CHANCOL_FILENAME, CHANCOL_DATADIR, CHANCOL_COMMENT}) {
     const int pos = ShownPos(m_pColInfo, id, cols);
     if (pos < 0) continue;

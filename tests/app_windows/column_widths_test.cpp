@@ -150,6 +150,22 @@ TEST_F(ColumnWidths, SwitchedOnChannelShowsItsFolderAndFileWhole) {
   }
 }
 
+// The row headings name the channels: a name as long as a channel keeps
+// shows whole, while the user has not sized the headings.
+TEST_F(ColumnWidths, RowHeadingsGrowToTheChannelNames) {
+  wxGrid* grid = table_->GetGridWindow();
+  for (const char* name : {"Außenfühler Nordseite", "Wärmetauscher Eingang"}) {
+    list_.GetAt(1)->SetName(name);
+    table_->UpdateTable();
+    ASSERT_STREQ(table_->GetCellText(-1, 0), name);
+    EXPECT_GE(grid->GetRowLabelSize(), Needed(grid, name)) << table_->GetRowHeadingWidth();
+  }
+  ini_.m_colsResult.GetCol(0)->SetWidth(90);
+  table_->SetupColumns();
+  table_->UpdateTable();
+  EXPECT_EQ(table_->GetRowHeadingWidth(), 90);
+}
+
 TEST_F(ColumnWidths, StoredWidthOfTheUserIsKept) {
   EXPECT_EQ(ColWidth(CHANCOL_RAW), 222);
   // The defaults go back to the options file as they were defined.
