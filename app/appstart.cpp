@@ -8,9 +8,9 @@
 #include "app/settingsstore.h"
 #include "app/shellrules.h"
 #include "app/singleinstance.h"
+#include "app/startsteps.h"
 #include "platform/msgbox.h"
 #include "resources/menu_mainframe.h"
-#include "resources/version.h"
 #include "settings/proginifile.h"
 #include "tools_source/logfile.h"
 #include "tools_source/strtools.h"
@@ -53,8 +53,7 @@ CMainFrame* StartProgram(const CSingleInstanceGuard& guard, const std::vector<st
     }
   }
 
-  const std::string startLine = StrFormat(shelltext::kStartLine, GetVersionText().c_str(), GetRevisionText().c_str());
-  g_LogFile.Report(0, startLine.c_str(), 0, nullptr);
+  ReportStartLine();
 
   // The document, the frame with its bars and the view, and the view's
   // initial update, all before the window is shown.

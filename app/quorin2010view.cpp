@@ -17,6 +17,7 @@
 #include "app/programsettings.h"
 #include "app/shelldialogs.h"
 #include "app/shellrules.h"
+#include "app/startsteps.h"
 #include "app/userdirectory.h"
 #include "grid/wxtext.h"
 #include "measure/qorn_meas.h"
@@ -153,17 +154,10 @@ void CQuorin2010View::OnInitialUpdate() {
   RefreshUserCombo();
 
   // 7. Users.
-  if (g_UserList.Load(g_ProgIniFile.GetUserListFile()) != 0) {
-    WriteReport(shelltext::kUserLoadError);
-    WriteReport(StrFormat(shelltext::kDetail, g_UserList.Take().c_str()).c_str());
-  }
+  LoadUserList(g_ProgIniFile.GetUserListFile());
 
   // 8. Measurement: configuration file, CAN library and channel, worker.
-  if (g_Measure.Init(m_strMsg, g_ProgIniFile.GetConfigFile()) != 1) {
-    m_strMsg = StrFormat(shelltext::kOpenError, g_Measure.Take().c_str());
-    if (g_ProgIniFile.GetUserPath()[0] == '\0') m_strMsg += shelltext::kFirstStartHint;
-    AfxMessageBox(m_strMsg.c_str(), MB_OK);
-  }
+  InitMeasurement(m_strMsg, g_ProgIniFile.GetConfigFile());
 
   // 9. The first tick fills the table and the box and shows the status.
   g_Measure.m_bListChanged = 1;

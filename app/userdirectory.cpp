@@ -6,11 +6,10 @@
 #include <cerrno>
 
 #include "app/settingsstore.h"
-#include "app/shellrules.h"
+#include "app/startsteps.h"
 #include "measure/qorn_meas.h"
 #include "platform/fspath.h"
 #include "platform/msgbox.h"
-#include "resources/version.h"
 #include "settings/proginifile.h"
 #include "settings/user.h"
 #include "tools_source/filetools.h"
@@ -103,17 +102,14 @@ void ApplyUserDirectory(const std::string& folder, const StartGaps& gaps, const 
   // Named before anything is reported, so that nothing of this first run is lost.
   if (gaps.noReportFile) {
     g_LogFile.SetFileName(g_ProgIniFile.GetReportFile());
-    ReportLine(StrFormat(shelltext::kStartLine, GetVersionText().c_str(), GetRevisionText().c_str()));
+    ReportStartLine();
   }
   g_ProgIniFile.CheckFile(g_ProgIniFile.GetOptionsFile());
   WriteProfileString("Settings", "UserPath", g_ProgIniFile.GetUserPath());
 
   // An existing list must be read: the next save would replace it by the empty one.
   const char* userList = g_ProgIniFile.GetUserListFile();
-  if (gaps.noUserListRead && PathExists(userList) && g_UserList.Load(userList) != 0) {
-    ReportLine(shelltext::kUserLoadError);
-    ReportLine(StrFormat(shelltext::kDetail, g_UserList.Take().c_str()));
-  }
+  if (gaps.noUserListRead && PathExists(userList)) LoadUserList(userList);
 
   if (gaps.noMeasurement) {
     const char* config = g_ProgIniFile.GetConfigFile();
@@ -126,10 +122,7 @@ void ApplyUserDirectory(const std::string& folder, const StartGaps& gaps, const 
       }
     }
     std::string msg;
-    if (g_Measure.Init(msg, config) != 1) {
-      msg = StrFormat(shelltext::kOpenError, g_Measure.Take().c_str());
-      AfxMessageBox(msg.c_str(), MB_OK);
-    }
+    InitMeasurement(msg, config);
     g_Measure.m_bListChanged = 1;
     g_Measure.m_bStatusChanged = 1;
   }

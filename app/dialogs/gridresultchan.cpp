@@ -221,6 +221,7 @@ int CGridResultChan::FillGrid() {
     SetStoredCell(pos, 0, &cell);
   }
 
+  // Measured on the font once, not for every row.
   const int headingWidth = ShownWidth(*m_pColInfo->GetCol(0));
   for (int r = 0; r < rows; ++r) {
     CMeasChan* chan = m_nMode == CHANGRID_SETUP ? m_pChanList->GetAt(r + 1) : m_pChanList->NextMarked(r == 0);
@@ -245,6 +246,10 @@ void CGridResultChan::GrowTextColumns() {
   if (m_pColInfo == nullptr) return;
   const int rows = GetRowCount();
   const int cols = GetColumnCount();
+  // The row headings name the channels in the result and start tables.
+  std::vector<std::string> headings;
+  for (int r = 0; r < rows; ++r) headings.emplace_back(GetCellText(-1, r));
+  GrowUnsizedColumn(-1, *m_pColInfo->GetCol(0), headings);
   for (int id : {CHANCOL_NAME, CHANCOL_USER, CHANCOL_FILENAME, CHANCOL_DATADIR, CHANCOL_COMMENT}) {
     const int pos = ShownPos(m_pColInfo, id, cols);
     if (pos < 0) continue;
@@ -378,6 +383,8 @@ int CGridResultChan::OnEditEnd(int col, int row, wxWindow* /*editor*/, LPCSTR te
 void CGridResultChan::OnPopupCommand(int col, int row, int section, UINT id) {
   MyGrid::OnPopupCommand(col, row, section, id);
   if (id == ID_GRID_RESET_MINMAX) g_Measure.m_ChanList.ResetMinMax();
+  // Channels switched on have their folder and file name now.
+  if (id == ID_GRID_MARKED_ON) GrowTextColumns();
 }
 
 int CGridResultChan::OnCellToolTip(int col, int /*row*/, int /*section*/, std::string* text) {

@@ -19,6 +19,7 @@
 #include "measure/qorn_measchanlist.h"
 #include "platform/ini.h"
 #include "settings/proginifile.h"
+#include "settings/user.h"
 
 namespace {
 
@@ -55,6 +56,8 @@ class ColumnWidths : public ::testing::Test {
     table_.reset();
     frame_->Destroy();
     list_.DeleteAll();
+    g_UserList.ClearActiveUser();
+    g_UserList.RemoveAll();
   }
 
   int ColWidth(int id) {
@@ -109,6 +112,58 @@ TEST_F(ColumnWidths, UnsizedColumnsGrowToTheUsersTexts) {
   char value[100];
   doc.GetString("GRID_RESULT", "Item-9", "", value, sizeof value);
   EXPECT_STREQ(value, "13, 120, 1, Datenfile Name");
+}
+
+// A channel switched on in the start table takes the active user's folder
+// and a new file name: both show whole, whichever way it was switched on.
+TEST_F(ColumnWidths, SwitchedOnChannelShowsItsFolderAndFileWhole) {
+  g_UserList.AddUser("Jürgen", nullptr);
+  CUserItem* user = g_UserList.GetUser(g_UserList.Find("Jürgen"));
+  user->SetDataDir("/home/messung/Prüfstand Süd/Jürgen Müller/Langzeitversuch 2026");
+  user->SetDataName("&CH_Langzeitversuch_Nordseite");
+  g_UserList.SetActiveUser("Jürgen");
+  const CGridColInfo& set = ini_.m_colsStart;
+  const auto pos = [&set](int id) { return set.GetPos(set.FindById(id) - 1); };
+  for (const bool byMenu : {false, true}) {
+    SCOPED_TRACE(byMenu ? "by the menu" : "by its box");
+    CMeasChan* chan = list_.GetAt(1);
+    chan->SetOnFlag(FALSE);
+    chan->SetDataDir("");
+    chan->SetDataFileName("");
+    auto* panel = new wxPanel(frame_);
+    new wxStaticBox(panel, 1009, "Static", wxPoint(10, 10), wxSize(1060, 280));
+    CGridResultChan start(panel, &ini_.m_colsStart, CHANGRID_START, &list_);
+    ASSERT_TRUE(start.AttachToControl(panel, 1009));
+    start.UpdateTable();
+    ASSERT_EQ(start.GetRowCount(), 1);
+    if (byMenu) {
+      start.SelectCell(pos(CHANCOL_COMMENT), 0);
+      start.SetMenuPresenter([](const CUGMenu&, const wxPoint&) { return UINT{ID_GRID_MARKED_ON}; });
+      ASSERT_EQ(start.ShowContextMenu(0, 0, wxPoint(5, 5)), UINT{ID_GRID_MARKED_ON});
+    } else {
+      ASSERT_TRUE(start.ToggleCheckBox(pos(CHANCOL_ACTION), 0));
+    }
+    ASSERT_TRUE(chan->IsOn());
+    wxGrid* grid = start.GetGridWindow();
+    EXPECT_GE(grid->GetColSize(pos(CHANCOL_DATADIR)), Needed(grid, chan->GetDataDir()));
+    EXPECT_GE(grid->GetColSize(pos(CHANCOL_FILENAME)), Needed(grid, chan->GetDataFileName()));
+  }
+}
+
+// The row headings name the channels: a name as long as a channel keeps
+// shows whole, while the user has not sized the headings.
+TEST_F(ColumnWidths, RowHeadingsGrowToTheChannelNames) {
+  wxGrid* grid = table_->GetGridWindow();
+  for (const char* name : {"Außenfühler Nordseite", "Wärmetauscher Eingang"}) {
+    list_.GetAt(1)->SetName(name);
+    table_->UpdateTable();
+    ASSERT_STREQ(table_->GetCellText(-1, 0), name);
+    EXPECT_GE(grid->GetRowLabelSize(), Needed(grid, name)) << table_->GetRowHeadingWidth();
+  }
+  ini_.m_colsResult.GetCol(0)->SetWidth(90);
+  table_->SetupColumns();
+  table_->UpdateTable();
+  EXPECT_EQ(table_->GetRowHeadingWidth(), 90);
 }
 
 TEST_F(ColumnWidths, StoredWidthOfTheUserIsKept) {
