@@ -142,6 +142,17 @@ struct TableFixture : ::testing::Test {
   }
 
   wxGrid* Grid() { return table->GetGridWindow(); }
+  // One cell drawn on white into an image of the given size.
+  wxImage RenderCell(int col, int row, wxSize size) {
+    wxBitmap bmp(size);
+    {
+      wxMemoryDC dc(bmp);
+      dc.SetBackground(*wxWHITE_BRUSH);
+      dc.Clear();
+      Grid()->Render(dc, wxPoint(0, 0), wxDefaultSize, wxGridCellCoords(row, col), wxGridCellCoords(row, col), 0);
+    }
+    return bmp.ConvertToImage();
+  }
   wxPoint CellCentre(int col, int row) {
     const wxRect r = Grid()->CellToRect(row, col);
     return Grid()->CalcScrolledPosition(r.GetPosition() + wxPoint(r.GetWidth() / 2, r.GetHeight() / 2));
@@ -197,15 +208,7 @@ TEST_F(TableFixture, TakesThePlaceholderAndShowsTheColumnSet) {
 TEST_F(TableFixture, CellsComeFromTheRecordsWhenDrawn) {
   records[1].value = -5;  // no refill: the next drawing shows it
   EXPECT_STREQ(table->GetCellText(kColValue, 1), "-5");
-  wxBitmap bmp(200, 100);
-  {
-    wxMemoryDC dc(bmp);
-    dc.SetBackground(*wxWHITE_BRUSH);
-    dc.Clear();
-    Grid()->Render(dc, wxPoint(0, 0), wxDefaultSize, wxGridCellCoords(1, kColValue),
-                   wxGridCellCoords(1, kColValue), 0);
-  }
-  const wxImage img = bmp.ConvertToImage();
+  const wxImage img = RenderCell(kColValue, 1, wxSize(200, 100));
   EXPECT_EQ(wxColour(img.GetRed(4, 4), img.GetGreen(4, 4), img.GetBlue(4, 4)), *wxRED);
 }
 
@@ -215,15 +218,7 @@ TEST_F(TableFixture, CurrentCellIsFramedNotFilled) {
   records[1].value = -5;
   table->GotoCell(kColValue, 1);
   const wxRect cell = Grid()->CellToRect(1, kColValue);
-  wxBitmap bmp(cell.GetWidth(), cell.GetHeight());
-  {
-    wxMemoryDC dc(bmp);
-    dc.SetBackground(*wxWHITE_BRUSH);
-    dc.Clear();
-    Grid()->Render(dc, wxPoint(0, 0), wxDefaultSize, wxGridCellCoords(1, kColValue),
-                   wxGridCellCoords(1, kColValue), 0);
-  }
-  const wxImage img = bmp.ConvertToImage();
+  const wxImage img = RenderCell(kColValue, 1, cell.GetSize());
   const auto at = [&img](int x, int y) { return wxColour(img.GetRed(x, y), img.GetGreen(x, y), img.GetBlue(x, y)); };
   EXPECT_EQ(at(6, 6), *wxRED);
   EXPECT_EQ(at(1, cell.GetHeight() / 2), *wxBLACK);  // the frame in the cell's text colour
