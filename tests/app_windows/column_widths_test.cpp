@@ -60,6 +60,15 @@ class ColumnWidths : public ::testing::Test {
     g_UserList.RemoveAll();
   }
 
+  // One entry of the result table's column set as the options file gets it.
+  std::string SavedItem(const char* key) {
+    CIniDocument doc;
+    if (ini_.m_colsResult.SaveToIni(doc) != 0) return "(save failed)";
+    char value[100];
+    doc.GetString("GRID_RESULT", key, "", value, sizeof value);
+    return value;
+  }
+
   int ColWidth(int id) {
     const CGridColInfo& set = ini_.m_colsResult;
     return table_->GetGridWindow()->GetColSize(set.GetPos(set.FindById(id) - 1));
@@ -107,11 +116,7 @@ TEST_F(ColumnWidths, UnsizedColumnsGrowToTheUsersTexts) {
   EXPECT_EQ(ColWidth(CHANCOL_RAW), 222);
 
   // What the columns grew to is no width of the user's.
-  CIniDocument doc;
-  ASSERT_EQ(ini_.m_colsResult.SaveToIni(doc), 0);
-  char value[100];
-  doc.GetString("GRID_RESULT", "Item-9", "", value, sizeof value);
-  EXPECT_STREQ(value, "13, 120, 1, Datenfile Name");
+  EXPECT_EQ(SavedItem("Item-9"), "13, 120, 1, Datenfile Name");
 }
 
 // A channel switched on in the start table takes the active user's folder
@@ -169,11 +174,7 @@ TEST_F(ColumnWidths, RowHeadingsGrowToTheChannelNames) {
 TEST_F(ColumnWidths, StoredWidthOfTheUserIsKept) {
   EXPECT_EQ(ColWidth(CHANCOL_RAW), 222);
   // The defaults go back to the options file as they were defined.
-  CIniDocument doc;
-  ASSERT_EQ(ini_.m_colsResult.SaveToIni(doc), 0);
-  char value[100];
-  doc.GetString("GRID_RESULT", "Item-8", "", value, sizeof value);
-  EXPECT_STREQ(value, "12, 80, 1, Startzeit");
+  EXPECT_EQ(SavedItem("Item-8"), "12, 80, 1, Startzeit");
 }
 
 // The column-setup dialog shows the longest heading of the set whole.
