@@ -5,6 +5,7 @@
 #include "platform/cp1252.h"
 #include "platform/fspath.h"
 #include "settings/proginifile.h"
+#include "tools_source/pathcheck.h"
 #include "tools_source/strtools.h"
 
 bool HasAdminSwitch(const std::string& commandLine) {
@@ -26,11 +27,6 @@ namespace {
 bool IsFile(const std::string& path) {
   struct stat st {};
   return ::stat(ToSystemPath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool IsFolder(const std::string& path) {
-  struct stat st {};
-  return !path.empty() && ::stat(ToSystemPath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace
@@ -144,14 +140,14 @@ ChooserStart ChooserStartFor(const std::string& currentPath, const std::vector<s
   const std::size_t slash = currentPath.find_last_of('/');
   if (slash != std::string::npos && slash + 1 < currentPath.size()) {
     const std::string folder = slash == 0 ? std::string("/") : currentPath.substr(0, slash);
-    if (IsFolder(folder)) {
+    if (pathcheck::FolderExists(folder.c_str())) {
       start.folder = folder;
       start.name = currentPath.substr(slash + 1);
       return start;
     }
   }
   for (const std::string& f : fallbackFolders) {
-    if (IsFolder(f)) {
+    if (pathcheck::FolderExists(f.c_str())) {
       start.folder = f;
       break;
     }
