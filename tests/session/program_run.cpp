@@ -11,6 +11,8 @@
 #include <sstream>
 #include <thread>
 
+#include "private_lock.h"
+
 namespace {
 
 // Generous, for the sanitizer builds; only a fault waits this long.
@@ -98,8 +100,9 @@ bool WaitUntil(const std::function<bool()>& cond) {
 }
 
 ProgramRun::ProgramRun(const std::vector<std::string>& args, const std::string& configHome,
-                       const std::string& outputFile) {
+                       const std::string& outputFile, const std::string& ownLockFile) {
   std::vector<char*> argv = ArgvOf(args);
+  const PrivateLockEntry privateLock(ownLockFile);
   pid_ = ::fork();
   if (pid_ == 0) {
     ::setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
@@ -108,6 +111,11 @@ ProgramRun::ProgramRun(const std::vector<std::string>& args, const std::string& 
       ::dup2(fd, STDOUT_FILENO);
       ::dup2(fd, STDERR_FILENO);
       ::close(fd);
+    }
+    if (!ownLockFile.empty() && !privateLock.Enter()) {
+      constexpr char kRefused[] = "no mount namespace for the program's own lock\n";
+      [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, kRefused, sizeof kRefused - 1);
+      ::_exit(126);
     }
     ::execv(argv[0], argv.data());
     ::_exit(127);

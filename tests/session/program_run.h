@@ -27,8 +27,11 @@ std::optional<WindowBox> GeometryOf(const std::string& window);
 
 class ProgramRun {
  public:
-  // Starts the program with args, XDG_CONFIG_HOME set and its output into outputFile.
-  ProgramRun(const std::vector<std::string>& args, const std::string& configHome, const std::string& outputFile);
+  // Starts the program with args, XDG_CONFIG_HOME set and its output into
+  // outputFile; with ownLockFile, its single-instance lock is that file
+  // (private_lock.h).
+  ProgramRun(const std::vector<std::string>& args, const std::string& configHome, const std::string& outputFile,
+             const std::string& ownLockFile = "");
   // A program still running is killed.
   ~ProgramRun();
   ProgramRun(const ProgramRun&) = delete;

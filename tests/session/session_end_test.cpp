@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <csignal>
 #include <filesystem>
 #include <memory>
@@ -19,6 +20,7 @@
 
 #include "app/singleinstance.h"
 #include "measure/qorn_datafile.h"
+#include "private_lock.h"
 #include "program_run.h"
 #include "support/env_scope.h"
 #include "support/program_user_dir.h"
@@ -43,13 +45,22 @@ std::string DefaultPassword() {
 class SessionEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Only one real program may run on the machine at a time: runs of these
-    // tests from other build folders wait here.
-    testsLock_ = ::open("/tmp/kelvix-session-tests.lock", O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    // The tests type into the program's windows: runs on the same display
+    // wait here for each other.
+    testsLock_ = ::open(TestsLockFile().c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
     ASSERT_GE(testsLock_, 0);
     ASSERT_EQ(::flock(testsLock_, LOCK_EX), 0);
-    ASSERT_TRUE(WaitUntil([] { return !CSingleInstanceGuard(kSingleInstanceName).IsAnotherInstanceRunning(); }))
-        << "another KELVIX runs on this machine";
+
+    // The program's single-instance lock is a file of this test, so that it
+    // runs beside another instance on the machine. Where the system gives no
+    // namespace for that, the tests wait for the machine's lock.
+    fs::create_directories(LockFolder());
+    ASSERT_TRUE(WriteFileBytes(OwnLockFile(), ""));
+    if (!PrivateLockAvailable(OwnLockFile())) {
+      ownLockFile_.clear();
+      ASSERT_TRUE(WaitUntil([] { return !CSingleInstanceGuard(kSingleInstanceName).IsAnotherInstanceRunning(); }))
+          << "another KELVIX runs on this machine, and this system gives no mount namespace of its own to the program";
+    }
 
     // The demo's user directory: four channels on the stand-in library, one
     // user, an empty options file; the settings store points at it.
@@ -81,13 +92,25 @@ class SessionEnd : public ::testing::Test {
     if (testsLock_ >= 0) ::close(testsLock_);
   }
 
+  // The folder of the lock that the program started by the test takes for
+  // the machine's.
+  std::string LockFolder() const { return dir_.file("lock"); }
+  std::string OwnLockFile() const { return LockFolder() + "/" + CSingleInstanceGuard::LockFileName(kSingleInstanceName); }
+  static std::string TestsLockFile() {
+    std::string display = std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "";
+    for (char& c : display) {
+      if (c == '/' || c == ':') c = '_';
+    }
+    return "/tmp/kelvix-session-tests" + display + ".lock";
+  }
+
   std::string UserDir() const { return dir_.file("user"); }
   std::string UserFile(const std::string& name) const { return UserDir() + "/" + name; }
 
   ProgramRun& Start(const std::vector<std::string>& args = {}) {
     std::vector<std::string> argv{dir_.file("bin/kelvix")};
     argv.insert(argv.end(), args.begin(), args.end());
-    program_ = std::make_unique<ProgramRun>(argv, dir_.file("config"), dir_.file("output.txt"));
+    program_ = std::make_unique<ProgramRun>(argv, dir_.file("config"), dir_.file("output.txt"), ownLockFile_);
     return *program_;
   }
 
@@ -125,6 +148,7 @@ class SessionEnd : public ::testing::Test {
   TempDir dir_;
   EnvScope settingsStore_{"XDG_CONFIG_HOME", dir_.file("config")};
   int testsLock_ = -1;
+  std::string ownLockFile_ = OwnLockFile();
   std::unique_ptr<ProgramRun> program_;
 };
 
@@ -203,8 +227,8 @@ TEST_F(SessionEnd, WhileMeasuringWithAMessageBoxOpen) {
 }
 
 TEST_F(SessionEnd, WhileTheSecondStartIsRefused) {
-  // The first instance: this test holds the lock.
-  CSingleInstanceGuard first(kSingleInstanceName);
+  // The first instance: this test holds the lock that the program sees.
+  CSingleInstanceGuard first(kSingleInstanceName, ownLockFile_.empty() ? kSharedLockFolder : LockFolder().c_str());
   ASSERT_FALSE(first.IsAnotherInstanceRunning());
   ProgramRun& run = Start();
   ASSERT_NE(run.WaitForWindow("^KELVIX$"), "");  // "QUORIN2010 läuft bereits !"
@@ -212,6 +236,18 @@ TEST_F(SessionEnd, WhileTheSecondStartIsRefused) {
   // A refused start writes nothing.
   EXPECT_FALSE(fs::exists(UserFile("KELVIX.LOG")));
   EXPECT_EQ(ReadFileBytes(UserFile("KELVIX.OPT")), "");
+}
+
+// Another instance of the program holds the machine's lock (this test, or
+// the demo that runs beside it): the program of the tests starts all the same.
+TEST_F(SessionEnd, BesideAnotherInstance) {
+  if (ownLockFile_.empty()) GTEST_SKIP() << "this system gives the program no mount namespace of its own";
+  CSingleInstanceGuard machine(kSingleInstanceName);
+  ASSERT_TRUE(machine.HoldsLock() || machine.IsAnotherInstanceRunning()) << machine.GetLockProblem();
+  ProgramRun& run = Start();
+  ASSERT_NE(run.WaitForWindow("^Unbenannt - KELVIX$"), "") << ReadFileBytes(dir_.file("output.txt"));
+  EndsWithZero();
+  EndedBySessionEnd();
 }
 
 }  // namespace
