@@ -1,11 +1,17 @@
 #include "app/wxmsgbox.h"
 
+#include <algorithm>
+
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/dcscreen.h>
+#include <wx/display.h>
 #include <wx/msgdlg.h>
+#include <wx/settings.h>
 #include <wx/generic/msgdlgg.h>
 
 #include "app/sessionend.h"
+#include "app/textwrap.h"
 #include "grid/wxtext.h"
 #include "platform/msgbox.h"
 #include "resources/menu_mainframe.h"
@@ -65,6 +71,33 @@ void KeepOwnLabels(wxDialog& dlg) {
   dlg.Fit();
 }
 
+// Esc and the title bar's close give the box's cancelling answer: "Nein"
+// where there is no "Abbrechen", "Abbrechen" of abort/retry/ignore. wx's own
+// choice (Cancel, else OK) serves the others.
+int EscapeId(UINT buttons) {
+  switch (buttons) {
+    case MB_YESNO: return wxID_NO;
+    case MB_ABORTRETRYIGNORE: return wxID_YES;
+    default: return wxID_ANY;
+  }
+}
+
+// The box takes at most this share of the width of the screen it opens on,
+// the rest of the box (icon, margins) this much of it beside the text.
+constexpr int kBoxShareOfScreen8ths = 5;
+constexpr int kBoxBesideText = 120;
+
+// wx shows a message in one line per line break, however long: the text is
+// broken so that the box, with its buttons, fits the screen.
+wxString FittingText(const std::string& text, wxWindow* parent) {
+  const int display = parent != nullptr ? wxDisplay::GetFromWindow(parent) : wxNOT_FOUND;
+  const wxRect screen = wxDisplay(display != wxNOT_FOUND ? static_cast<unsigned>(display) : 0u).GetClientArea();
+  const int maxWidth = std::max(screen.width * kBoxShareOfScreen8ths / 8 - kBoxBesideText, 100);
+  wxScreenDC dc;
+  dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+  return ToWx(WrapText(text, maxWidth, [&dc](const std::string& piece) { return dc.GetTextExtent(ToWx(piece)).x; }));
+}
+
 int AnswerOf(UINT buttons, int answer) {
   switch (buttons) {
     case MB_OKCANCEL: return answer == wxID_OK ? IDOK : IDCANCEL;
@@ -81,8 +114,10 @@ int Show(const std::string& text, const std::string& caption, UINT type) {
   wxWindow* parent = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
   if (parent != nullptr && (!parent->IsShown() || parent->IsBeingDeleted())) parent = nullptr;
   const UINT buttons = type & MB_TYPEMASK;
-  wxGenericMessageDialog dlg(parent, ToWx(text), ToWx(caption), ButtonStyle(buttons) | IconStyle(type) | wxCENTRE);
+  wxGenericMessageDialog dlg(parent, FittingText(text, parent), ToWx(caption),
+                             ButtonStyle(buttons) | IconStyle(type) | wxCENTRE);
   SetLabels(dlg, buttons);
+  dlg.SetEscapeId(EscapeId(buttons));
   // The buttons exist once the box is about to show.
   dlg.Bind(wxEVT_INIT_DIALOG, [&dlg](wxInitDialogEvent& e) {
     e.Skip();

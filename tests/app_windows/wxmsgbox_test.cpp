@@ -8,6 +8,7 @@
 #include <wx/translation.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/display.h>
 
 #include <string>
 #include <vector>
@@ -81,6 +82,66 @@ TEST(WxMessageBox, GermanButtonsAndTheirAnswers) {
     EXPECT_EQ(seen.shown, c.labels) << c.type;
   }
   wxTranslations::Set(nullptr);
+  platform::SetMessageBoxHandler(previous);
+}
+
+// Esc, as the title bar's close, gives the box's cancelling answer, also
+// where the box has no "Abbrechen".
+TEST(WxMessageBox, EscapeGivesTheCancellingAnswer) {
+  const platform::MessageBoxHandler previous = platform::SetMessageBoxHandler(nullptr);
+  InstallWxMessageBoxes();
+  for (UINT type : {MB_OK, MB_OKCANCEL, MB_YESNO | MB_ICONQUESTION, MB_YESNOCANCEL, MB_RETRYCANCEL,
+                    MB_ABORTRETRYIGNORE}) {
+    bool closed = false;
+    wxTheApp->CallAfter([&closed] {
+      wxDialog* box = InnermostModal();
+      ASSERT_NE(box, nullptr);
+      wxKeyEvent esc(wxEVT_CHAR_HOOK);
+      esc.m_keyCode = WXK_ESCAPE;
+      esc.SetEventObject(box);
+      box->GetEventHandler()->ProcessEvent(esc);
+      closed = !box->IsModal();
+      // A box that Esc left open is closed so that the test goes on.
+      if (!closed) box->EndModal(wxID_ABORT);
+    });
+    EXPECT_EQ(AfxMessageBox("Programm wirklich beenden J/N ?", type), platform::CancellingMessageBoxAnswer(type))
+        << type;
+    EXPECT_TRUE(closed) << type;
+  }
+  platform::SetMessageBoxHandler(previous);
+}
+
+// A long text, such as the first start's, is broken into lines: the box fits
+// a screen of 1024 pixels and the screen it opens on, its button inside it.
+TEST(WxMessageBox, LongTextFitsTheScreen) {
+  const platform::MessageBoxHandler previous = platform::SetMessageBoxHandler(nullptr);
+  InstallWxMessageBoxes();
+  const std::string words =
+      "Fehler Open: Datei /home/lab/kelvix/benutzer/verzeichnis/KELVIX.STP nicht gefunden\n\nNoch kein Benutzer "
+      "Verzeichnis gew\xE4hlt: bitte unter \"Einstellungen / Administrator Passwort eingeben\" anmelden und unter "
+      "\"Einstellungen / Benutzer Verzeichnis ausw\xE4hlen\" das Verzeichnis w\xE4hlen. Es erh\xE4lt eine "
+      "Konfiguration aus der Vorlage.";
+  const std::string path = "/home/lab/" + std::string(300, 'x') + "/KELVIX.LOG";
+  for (const std::string& text : {words, path}) {
+    wxRect box;
+    wxRect screen;
+    wxRect button;
+    wxTheApp->CallAfter([&] {
+      wxDialog* dlg = InnermostModal();
+      ASSERT_NE(dlg, nullptr);
+      box = dlg->GetRect();
+      screen = wxDisplay(dlg).GetGeometry();
+      wxWindow* ok = dlg->FindWindow(wxID_OK);
+      ASSERT_NE(ok, nullptr);
+      button = wxRect(ok->GetScreenPosition(), ok->GetSize());
+      ClickButton(ok);
+    });
+    EXPECT_EQ(AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION), IDOK);
+    EXPECT_LT(box.width, 1024);
+    EXPECT_TRUE(screen.Contains(box)) << box.x << "," << box.y << " " << box.width << "x" << box.height;
+    const wxRect client(wxPoint(box.x, box.y), box.GetSize());
+    EXPECT_TRUE(client.Contains(button)) << button.x << "," << button.y << " " << button.width;
+  }
   platform::SetMessageBoxHandler(previous);
 }
 
