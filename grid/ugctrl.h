@@ -251,6 +251,7 @@ class CUGCtrl {
   void OnSelectCell(wxGridEvent& event);
   void OnGridKeyDown(wxKeyEvent& event);
   void OnGridCharEvent(wxKeyEvent& event);
+  void OnGridTabbing(wxGridEvent& event);
 
   // The context menu (ugmenu.cpp).
   void OnRightClick(wxGridEvent& event);

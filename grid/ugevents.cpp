@@ -21,6 +21,7 @@ void CUGCtrl::BindEvents() {
   grid->Bind(wxEVT_GRID_SELECT_CELL, &CUGCtrl::OnSelectCell, this);
   grid->Bind(wxEVT_KEY_DOWN, &CUGCtrl::OnGridKeyDown, this);
   grid->Bind(wxEVT_CHAR, &CUGCtrl::OnGridCharEvent, this);
+  grid->Bind(wxEVT_GRID_TABBING, &CUGCtrl::OnGridTabbing, this);
 
   grid->Bind(wxEVT_GRID_CELL_RIGHT_CLICK, &CUGCtrl::OnRightClick, this);
   grid->Bind(wxEVT_GRID_LABEL_RIGHT_CLICK, &CUGCtrl::OnRightClick, this);

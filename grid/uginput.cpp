@@ -2,6 +2,9 @@
 
 #include <wx/grid.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "grid/ugctrl.h"
 #include "grid/ugctrl_impl.h"
 
@@ -57,6 +60,51 @@ void CUGCtrl::OnGridKeyDown(wxKeyEvent& event) {
     return;
   }
   event.Skip();
+}
+
+namespace {
+
+// GTK moves the keyboard between controls by its own traversal, which wx's
+// navigation events do not reach: the next control in the tab order of the
+// table's parent takes it, after the last one the first.
+void FocusNextControl(wxWindow* from, bool forward) {
+  const wxWindowList& children = from->GetParent()->GetChildren();
+  const std::vector<wxWindow*> order(children.begin(), children.end());
+  const auto at = std::find(order.begin(), order.end(), from);
+  if (at == order.end()) return;
+  const std::size_t n = order.size();
+  const std::size_t i = static_cast<std::size_t>(at - order.begin());
+  for (std::size_t step = 1; step < n; ++step) {
+    wxWindow* w = order[forward ? (i + step) % n : (i + n - step) % n];
+    if (!w->IsTopLevel() && w->IsShown() && w->IsEnabled() && w->AcceptsFocusFromKeyboard()) {
+      w->SetFocusFromKbd();
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+// Tab walks the cells row by row and leaves the table after its last cell,
+// Shift+Tab before its first; Ctrl+Tab leaves it from any cell, so that the
+// controls beside a table are reached without a mouse.
+void CUGCtrl::OnGridTabbing(wxGridEvent& event) {
+  wxGrid* grid = m_grid.get();
+  const bool forward = !event.ShiftDown();
+  const int row = event.GetRow();
+  const int col = event.GetCol();
+  const int lastRow = grid->GetNumberRows() - 1;
+  const int lastCol = grid->GetNumberCols() - 1;
+  const bool atEdge = forward ? row >= lastRow && col >= lastCol : row <= 0 && col <= 0;
+  if (event.ControlDown() || atEdge) {
+    FocusNextControl(grid, forward);
+  } else if (forward && col >= lastCol) {
+    grid->GoToCell(row + 1, 0);
+  } else if (!forward && col <= 0) {
+    grid->GoToCell(row - 1, lastCol);
+  } else {
+    event.Skip();  // the grid's own step within the row
+  }
 }
 
 void CUGCtrl::OnGridCharEvent(wxKeyEvent& event) {

@@ -419,6 +419,56 @@ TEST(TableInDialog, EscapeCancelsTheEditAndLeavesTheDialogOpen) {
   dlg->Destroy();
 }
 
+// Tab walks the cells and leaves the table after its last one, Shift+Tab
+// before its first; Ctrl+Tab leaves it from any cell.
+TEST(TableInDialog, TabLeavesTheTableAtItsEnds) {
+  CGridColInfo cols;
+  cols.AddColumn(0, 1, "Ein", 50, FALSE);
+  cols.AddColumn(0, 2, "Name", 120, FALSE);
+  std::vector<Record> records{{0, false, "Ofen", 0}, {0, false, "Rohr", 0}};
+  auto* dlg = new wxDialog(nullptr, wxID_ANY, "Tabelle", wxDefaultPosition, wxSize(400, 300));
+  auto* before = new wxButton(dlg, wxID_ANY, "Vorher", wxPoint(5, 5));
+  RecordTable table(dlg, &cols, &records);
+  ASSERT_TRUE(table.CreateGrid(dlg, wxRect(5, 40, 380, 150)));
+  auto* after = new wxButton(dlg, wxID_ANY, "Nachher", wxPoint(5, 200));
+  table.GetGridWindow()->MoveAfterInTabOrder(before);
+  table.UpdateTable();
+  dlg->Show();
+  dlg->Raise();
+  wxYield();
+  const struct {
+    int col, row;
+    int modifiers;
+    wxWindow* focus;  // nullptr: still in the table
+    int toCol, toRow;
+  } cases[] = {
+      {0, 0, wxMOD_NONE, nullptr, 1, 0},     {1, 0, wxMOD_NONE, nullptr, 0, 1},
+      {1, 1, wxMOD_NONE, after, 1, 1},       {0, 1, wxMOD_SHIFT, nullptr, 1, 0},
+      {0, 0, wxMOD_SHIFT, before, 0, 0},     {0, 0, wxMOD_CONTROL, after, 0, 0},
+      {1, 1, wxMOD_CONTROL | wxMOD_SHIFT, before, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.col << "," << c.row << " mods " << c.modifiers);
+    table.GetGridWindow()->SetFocus();
+    table.GotoCell(c.col, c.row);
+    wxYield();
+    ASSERT_EQ(wxGetTopLevelParent(wxWindow::FindFocus()), dlg);
+    wxUIActionSimulator().Char(WXK_TAB, c.modifiers);
+    wxYield();
+    wxWindow* focus = wxWindow::FindFocus();
+    if (c.focus != nullptr) {
+      EXPECT_EQ(focus, c.focus);
+    } else {
+      EXPECT_EQ(wxGetTopLevelParent(focus), dlg);
+      EXPECT_NE(focus, before);
+      EXPECT_NE(focus, after);
+    }
+    EXPECT_EQ(table.GetCurrentColumn(), c.toCol);
+    EXPECT_EQ(table.GetCurrentRow(), c.toRow);
+  }
+  dlg->Destroy();
+}
+
 TEST(TableLifetime, HostMayGoBeforeTheTable) {
   CGridColInfo cols;
   cols.AddColumn(0, 1, "A", 50, FALSE);
