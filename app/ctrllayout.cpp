@@ -1,5 +1,6 @@
 #include "app/ctrllayout.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 
@@ -118,6 +119,23 @@ int CCtrlLayout::RefEdge(const CtrlAnchor& a, int side, int current) const {
   return a.pRef->*kEdges[edge] + a.nOffset;
 }
 
+// An ANCHOR_SHRINK side at orig for a parent cx wide.
+int CCtrlLayout::ShrunkEdge(const CtrlAnchor& a, int orig, int cx) const {
+  int from = 0;
+  int width = cx;
+  int origFrom = 0;
+  int origWidth = m_nParentWidth;
+  if (a.pRef != nullptr) {
+    from = a.pRef->m_nLeft;
+    width = a.pRef->m_nRight - a.pRef->m_nLeft;
+    origFrom = a.pRef->m_rcOrig.left;
+    origWidth = a.pRef->m_nOrigWidth;
+  }
+  const std::int64_t distance = orig - origFrom;
+  if (width >= origWidth || origWidth < 1) return from + static_cast<int>(distance);
+  return from + static_cast<int>(distance * std::max(width, 0) / origWidth);
+}
+
 // The near sides (top, left) count from the parent's origin; the far sides
 // (right, bottom) from the parent's far edge or from their near side, which
 // is resolved before them.
@@ -145,6 +163,10 @@ bool CCtrlLayout::ResolveSide(int side, int cx, int cy) {
     case ANCHOR_SIZE:
       // A near side follows its far side, once that is known.
       if (farSide) edge = nearEdge + (vertical ? m_nOrigHeight : m_nOrigWidth);
+      return true;
+    case ANCHOR_SHRINK:
+      if (vertical) return false;
+      edge = ShrunkEdge(a, m_rcOrig.*kRectSides[side], cx);
       return true;
     default:
       return false;
@@ -217,26 +239,31 @@ constexpr LayoutSideRule kSize{ANCHOR_SIZE, 0, -1, -1};
 constexpr LayoutSideRule Abs(int offset) { return {ANCHOR_ABS, offset, -1, -1}; }
 constexpr LayoutSideRule Ref(int record, int edge, int offset) { return {ANCHOR_REF, offset, record, edge}; }
 
+constexpr LayoutSideRule Shrink(int record) { return {ANCHOR_SHRINK, 0, record, -1}; }
+constexpr LayoutSideRule kShrinkInFrame = Shrink(2);
+
 // The two status fields, the user box: their bottom 10 pixels above the frame's bottom.
 constexpr LayoutRecordRule StatusField(int id) {
-  return {id, kSize, kKeep, kKeep, Ref(2, SIDE_BOTTOM, -10), 0, 0};
+  return {id, kSize, kShrinkInFrame, kShrinkInFrame, Ref(2, SIDE_BOTTOM, -10), 0, 0};
 }
 // The labels: their bottom 10 pixels above the hardware status field's top.
-constexpr LayoutRecordRule Label(int id) { return {id, kSize, kKeep, kKeep, Ref(3, SIDE_TOP, -10), 0, 0}; }
+constexpr LayoutRecordRule Label(int id) {
+  return {id, kSize, kShrinkInFrame, kShrinkInFrame, Ref(3, SIDE_TOP, -10), 0, 0};
+}
 
 }  // namespace
 
 const LayoutRecordRule kMainFormLayout[kMainFormLayoutCount] = {
-    {1009, kKeep, Abs(10), Abs(10), Ref(2, -1, -10), 0, 0},  // channel table
-    {1000, kSize, Abs(10), kSize, Abs(10), 0, 0},            // "START / STOP"
-    {1027, kSize, Ref(1, -1, 10), Abs(10), Abs(10), -1, 0},  // status frame
+    {1009, kKeep, Abs(10), Abs(10), Ref(2, -1, -10), 0, 0},   // channel table
+    {1000, kSize, Abs(10), Shrink(-1), Abs(10), 0, 0},        // "START / STOP"
+    {1027, kSize, Ref(1, -1, 10), Abs(10), Abs(10), 0, 0},    // status frame
     StatusField(1001),                                       // hardware status
     StatusField(1002),                                       // measurement status
     StatusField(1020),                                       // active user
     Label(1028),                                             // "Hardware"
     Label(1029),                                             // "Messung"
     Label(1030),                                             // "Aktiver Benutzer"
-    {1052, kSize, kKeep, kKeep, Ref(2, SIDE_BOTTOM, -10), 0, 0},  // ">>"
+    {1052, kSize, kShrinkInFrame, kShrinkInFrame, Ref(2, SIDE_BOTTOM, -10), 0, 0},  // ">>"
 };
 
 const int kMainFormRecalcOrder[kMainFormLayoutCount] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0};

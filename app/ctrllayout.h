@@ -33,6 +33,11 @@ constexpr int ANCHOR_REF = 2;      // an edge of another record plus the offset
 constexpr int ANCHOR_ABS = 3;      // a distance to the parent's edge
 constexpr int ANCHOR_PERCENT = 4;  // right and bottom: a percentage of the parent away from the opposite side
 constexpr int ANCHOR_SIZE = 5;     // the initial width or height away from the opposite side
+// Left and right: the distance to the reference record's left edge (the
+// parent's without one) as at Attach; while the reference is narrower than
+// then, the distance shrinks in the same proportion, so that a row of
+// controls narrows as a whole and stays inside it.
+constexpr int ANCHOR_SHRINK = 6;
 
 class CCtrlLayout;
 
@@ -88,6 +93,7 @@ class CCtrlLayout {
 
   CtrlAnchor* Anchor(int side);
   int RefEdge(const CtrlAnchor& a, int side, int current) const;
+  int ShrunkEdge(const CtrlAnchor& a, int orig, int cx) const;
   // Computes one side from its anchor for a parent of cx x cy; false for a
   // mode the side cannot use.
   bool ResolveSide(int side, int cx, int cy);

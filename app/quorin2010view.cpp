@@ -1,6 +1,7 @@
 #include "app/quorin2010view.h"
 
 #include <wx/choice.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/grid.h>
 #include <wx/print.h>
@@ -105,8 +106,16 @@ CQuorin2010View::~CQuorin2010View() {
 }
 
 void CQuorin2010View::OnInitialUpdate() {
-  // 1. The frame takes the form's size.
-  if (auto* frame = wxDynamicCast(GetParent(), wxFrame)) frame->SetClientSize(m_formSize);
+  // 1. The frame takes the form's size, as far as the screen holds it.
+  if (auto* frame = wxDynamicCast(GetParent(), wxFrame)) {
+    frame->SetClientSize(m_formSize);
+    const int display = wxDisplay::GetFromWindow(frame);
+    const wxRect screen = wxDisplay(display != wxNOT_FOUND ? static_cast<unsigned>(display) : 0u).GetClientArea();
+    const wxSize size = frame->GetSize();
+    if (size.x > screen.width || size.y > screen.height) {
+      frame->SetSize(std::min(size.x, screen.width), std::min(size.y, screen.height));
+    }
+  }
 
   // 2. Status fields.
   m_controls.SetText(IDC_MEAS_STATUS, shelltext::kMeasOff);
@@ -239,15 +248,15 @@ void CQuorin2010View::ApplyStatusColours() {
   }
 }
 
-// The status frame keeps its width beside "START / STOP" and the table keeps
-// room for its headings and a row above them, at the margins of the anchors.
+// The bottom row at its narrowest, and the table with room for its headings
+// and a row above it, at the margins of the anchors.
 wxSize CQuorin2010View::GetMinimumFormSize() const {
   wxWindow* button = m_controls.Item(IDC_START_STOP);
   wxWindow* frameBox = m_controls.Item(IDC_STATUS_FRAME);
   if (button == nullptr || frameBox == nullptr) return m_formSize;
   const LayoutRecordRule& table = kMainFormLayout[0];
   const LayoutRecordRule& status = kMainFormLayout[2];
-  const int width = button->GetRect().GetRight() + 1 + status.left.offset + frameBox->GetSize().x + status.right.offset;
+  const int width = m_formSize.x * kNarrowestFormPercent / 100;
   int tableHeight = m_controls.PixelRect(IDC_RESULT_GRID).GetHeight();
   if (m_pGridResult) {
     const wxGrid* grid = m_pGridResult->GetGridWindow();

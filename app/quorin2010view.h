@@ -49,6 +49,10 @@ class CQuorin2010View : public wxPanel {
   std::string GetItemText(int id) const { return m_controls.GetText(id); }
   // The size of the form as its template lays it out.
   wxSize GetFormSize() const { return m_formSize; }
+  // The bottom row shrinks as a whole down to this share of the form's
+  // width, in percent: its texts still show, and the window fits a screen
+  // 1024 pixels wide.
+  static constexpr int kNarrowestFormPercent = 78;
   // The smallest size at which the bottom row fits whole below a table
   // that still shows its headings and a row; known after the initial update.
   wxSize GetMinimumFormSize() const;

@@ -59,6 +59,7 @@ constexpr Side Keep{};
 constexpr Side Abs(int off) { return {ANCHOR_ABS, off, 0}; }
 constexpr Side Size(int pct = 0) { return {ANCHOR_SIZE, 0, pct}; }
 constexpr Side Pct(int pct) { return {ANCHOR_PERCENT, 0, pct}; }
+constexpr Side Shrink{ANCHOR_SHRINK, 0, 0};
 
 const Case kCases[] = {
     {"fresh record lands on its template place", {10, 20, 181, 50}, Keep, Keep, Keep, Keep, 0, 0, 0, 0, 0, 0, 1,
@@ -101,6 +102,11 @@ const Case kCases[] = {
      {40, 260, 211, 290}},
     {"left size keeps the width", {40, 90, 211, 120}, Keep, Size(), Abs(10), Keep, 0, 0, 0, 0, 400, 300, 1,
      {219, 90, 390, 120}},
+    {"shrink: half the parent, half the distances", {40, 20, 211, 50}, Keep, Shrink, Shrink, Keep, 0, 0, 0, 0, 300,
+     300, 1, {20, 20, 105, 50}},
+    {"shrink keeps the place in a wider parent", {40, 20, 211, 50}, Keep, Shrink, Shrink, Keep, 0, 0, 0, 0, 800, 300,
+     1, {40, 20, 211, 50}},
+    {"top in shrink is refused", {40, 90, 211, 120}, Shrink, Keep, Keep, Keep, 0, 0, 0, 0, 400, 300, 0, {}},
     {"top in percent is refused", {40, 90, 211, 120}, Pct(50), Keep, Keep, Keep, 0, 0, 0, 0, 400, 300, 0, {}},
     {"left in percent is refused", {40, 90, 211, 120}, Keep, Pct(50), Keep, Keep, 0, 0, 0, 0, 400, 300, 0, {}},
     {"unknown mode is refused", {40, 90, 211, 120}, Keep, Keep, {7, 0, 0}, Keep, 0, 0, 0, 0, 400, 300, 0, {}},
@@ -283,16 +289,28 @@ TEST(CtrlLayout, MainFormRecords) {
   RecalcLayout(rec, kMainFormRecalcOrder, kMainFormLayoutCount, 1200, 700);
   EXPECT_EQ(wnds[1].moved, (RECT{10, 690 - 54, 181, 690}));                  // START / STOP
   EXPECT_EQ(wnds[2].moved, (RECT{191, 690 - 60, 1190, 690}));                // status frame
-  EXPECT_EQ(wnds[3].moved, (RECT{204, 680 - 18, 352, 680}));                 // hardware field
+  // The frame's controls keep their distances to its left edge.
+  EXPECT_EQ(wnds[3].moved, (RECT{204 - 2, 680 - 18, 352 - 2, 680}));         // hardware field
   EXPECT_EQ(wnds[5].moved.bottom, 680);                                      // user box
-  EXPECT_EQ(wnds[6].moved, (RECT{204, 662 - 10 - 12, 352, 662 - 10}));       // label over the field
-  EXPECT_EQ(wnds[9].moved, (RECT{855, 680 - 24, 897, 680}));                 // ">>"
+  EXPECT_EQ(wnds[6].moved, (RECT{204 - 2, 662 - 10 - 12, 352 - 2, 662 - 10}));  // label over the field
+  EXPECT_EQ(wnds[9].moved, (RECT{855 - 2, 680 - 24, 897 - 2, 680}));         // ">>"
   EXPECT_EQ(wnds[0].moved, (RECT{10, 32, 1190, 630 - 10}));                  // table fills the rest
 
-  // Narrower than at start: the frame keeps its width and runs past the edge.
+  // Narrower than at start: the bottom row shrinks as a whole, every control
+  // inside the frame and in its order, the frame inside the window.
   RecalcLayout(rec, kMainFormRecalcOrder, kMainFormLayoutCount, 600, 400);
-  EXPECT_EQ(wnds[2].moved.left, 191);
-  EXPECT_EQ(wnds[2].moved.right, 191 + 722);
+  EXPECT_EQ(wnds[1].moved, (RECT{10, 390 - 54, 181 * 600 / 925, 390}));
+  EXPECT_EQ(wnds[2].moved, (RECT{181 * 600 / 925 + 10, 390 - 60, 590, 390}));
+  EXPECT_EQ(wnds[3].moved.left, 127 + (204 - 193) * 463 / 722);
+  EXPECT_EQ(wnds[9].moved.right, 127 + (897 - 193) * 463 / 722);
+  const RECT frame = wnds[2].moved;
+  for (int i = 3; i < kMainFormLayoutCount; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_GT(wnds[i].moved.left, frame.left);
+    EXPECT_LT(wnds[i].moved.right, frame.right);
+  }
+  EXPECT_LT(wnds[4].moved.right, wnds[5].moved.left);  // measurement field, user box
+  EXPECT_LT(wnds[5].moved.right, wnds[9].moved.left);  // user box, ">>"
   EXPECT_EQ(wnds[0].moved.right, 590);
 }
 

@@ -360,7 +360,8 @@ TEST_F(ProgramTest, ResizingMovesTheBottomRow) {
   wxWindow* label = View()->Item(IDC_LABEL_HARDWARE);
   const wxRect tableBefore = table->GetRect();
   const int frameWidth = View()->ConvertDialogToPixels(wxSize(481, 40)).x;  // as the template lays it out
-  const int fieldX = field->GetPosition().x;
+  const int fieldToFrame =  // as the template lays it out
+      View()->ConvertDialogToPixels(wxPoint(136, 0)).x - View()->ConvertDialogToPixels(wxPoint(129, 0)).x;
 
   auto resize = [&](int cx, int cy) {
     View()->SetSize(cx, cy);
@@ -376,20 +377,24 @@ TEST_F(ProgramTest, ResizingMovesTheBottomRow) {
   EXPECT_EQ(frameBox->GetRect().GetRight() + 1, w - 10);
   EXPECT_EQ(frameBox->GetPosition().x, button->GetRect().GetRight() + 1 + 10);
   EXPECT_EQ(field->GetRect().GetBottom() + 1, h - 10 - 10);
-  EXPECT_EQ(field->GetPosition().x, fieldX);
+  EXPECT_EQ(field->GetPosition().x - frameBox->GetPosition().x, fieldToFrame);
   EXPECT_EQ(label->GetRect().GetBottom() + 1, field->GetPosition().y - 10);
   EXPECT_EQ(table->GetPosition().y, tableBefore.y);
   EXPECT_EQ(table->GetPosition().x, 10);
   EXPECT_EQ(table->GetRect().GetRight() + 1, w - 10);
   EXPECT_EQ(table->GetRect().GetBottom() + 1, frameBox->GetPosition().y - 10);
 
+  // Narrower than the form: the bottom row shrinks as a whole and stays inside.
   resize(form.x - 300, form.y);
-  EXPECT_EQ(frameBox->GetSize().x, frameWidth);
+  EXPECT_LT(frameBox->GetSize().x, frameWidth);
+  EXPECT_EQ(frameBox->GetRect().GetRight() + 1, form.x - 300 - 10);
+  EXPECT_EQ(frameBox->GetPosition().x, button->GetRect().GetRight() + 1 + 10);
   EXPECT_EQ(button->GetRect().GetBottom() + 1, form.y - 10);
 }
 
 // However small the user makes the window, the bottom row fits whole below
-// the table.
+// the table, and the smallest window fits a screen of 1024 x 768 with every
+// control of the form inside it, none over another.
 TEST_F(ProgramTest, NarrowWindowKeepsTheBottomRowWhole) {
   PrepareUserDir(2);
   ASSERT_NE(Start(), nullptr);
@@ -397,17 +402,31 @@ TEST_F(ProgramTest, NarrowWindowKeepsTheBottomRowWhole) {
   frame_->SetClientSize(200, 150);
   wxYield();
   View()->SendSizeEvent();
+  EXPECT_LE(frame_->GetSize().x, 1024 - 24);  // room for the desktop's window border
+  EXPECT_LE(frame_->GetSize().y, 768 - 48);
   const wxSize client = View()->GetClientSize();
   EXPECT_GE(client.x, View()->GetMinimumFormSize().x);
   EXPECT_GE(client.y, View()->GetMinimumFormSize().y);
   const wxRect inside(wxPoint(0, 0), client);
   const wxRect table = View()->GetResultTable()->GetGridWindow()->GetRect();
-  for (int id : {IDC_START_STOP, IDC_STATUS_FRAME, IDC_HW_STATUS, IDC_MEAS_STATUS, IDC_ACTIVE_USER, IDC_LABEL_USER,
-                 IDC_USER_LIST}) {
+  const wxRect frameBox = View()->Item(IDC_STATUS_FRAME)->GetRect();
+  const int row[] = {IDC_START_STOP, IDC_HW_STATUS, IDC_MEAS_STATUS, IDC_ACTIVE_USER, IDC_USER_LIST,
+                     IDC_LABEL_HARDWARE, IDC_LABEL_MEAS, IDC_LABEL_USER};
+  for (int id : row) {
     const wxRect r = View()->Item(id)->GetRect();
     EXPECT_TRUE(inside.Contains(r)) << id;
     EXPECT_FALSE(table.Intersects(r)) << id;
+    if (id != IDC_START_STOP) {
+      EXPECT_TRUE(frameBox.Contains(r)) << id;
+    }
+    for (int other : row) {
+      if (other != id) {
+        EXPECT_FALSE(View()->Item(other)->GetRect().Intersects(r)) << id << " " << other;
+      }
+    }
   }
+  EXPECT_TRUE(inside.Contains(frameBox));
+  EXPECT_TRUE(TextFitsField(IDC_MEAS_STATUS));
   EXPECT_GT(table.GetHeight(), 0);
 }
 
