@@ -4,6 +4,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/display.h>
 #include <wx/artprov.h>
 #include <wx/listbox.h>
 #include <wx/statbmp.h>
@@ -81,12 +82,32 @@ wxWindow* CreateControl(wxWindow* parent, const res::Control& c, const wxRect& r
   return nullptr;
 }
 
+// Room on the screen for the desktop's title bar and border of a dialog.
+constexpr int kFrameWidth = 16;
+constexpr int kFrameHeight = 48;
+constexpr int kSmallestFontSize = 6;
+
+// The template's font, or a smaller one where the dialog would not fit the
+// screen it opens on (whose buttons would lie off it): dialog units scale
+// with the font, so the whole dialog shrinks in proportion.
+int FittingFontSize(wxWindow* dlg, wxWindow* parent, const res::Dialog& tmpl) {
+  const int display = parent != nullptr ? wxDisplay::GetFromWindow(parent) : wxNOT_FOUND;
+  const wxRect screen = wxDisplay(display != wxNOT_FOUND ? static_cast<unsigned>(display) : 0u).GetClientArea();
+  int size = tmpl.fontSize;
+  for (; size > kSmallestFontSize; --size) {
+    dlg->SetFont(wxFont(wxFontInfo(size).Family(wxFONTFAMILY_SWISS)));
+    const wxSize need = dlg->ConvertDialogToPixels(wxSize(tmpl.cx, tmpl.cy));
+    if (need.x + kFrameWidth <= screen.width && need.y + kFrameHeight <= screen.height) break;
+  }
+  return size;
+}
+
 }  // namespace
 
-void CTemplateControls::Build(wxWindow* parent, const res::Dialog& tmpl) {
+void CTemplateControls::Build(wxWindow* parent, const res::Dialog& tmpl, int fontSize) {
   parent_ = parent;
   tmpl_ = &tmpl;
-  wxFont font(wxFontInfo(tmpl.fontSize).Family(wxFONTFAMILY_SWISS));
+  wxFont font(wxFontInfo(fontSize > 0 ? fontSize : tmpl.fontSize).Family(wxFONTFAMILY_SWISS));
   parent->SetFont(font);
   for (const res::Control& c : tmpl.controls) {
     const wxPoint pos = parent->ConvertDialogToPixels(wxPoint(c.x, c.y));
@@ -149,7 +170,7 @@ wxRect CTemplateControls::PixelRect(int id) const {
 
 CTemplateDialog::CTemplateDialog(wxWindow* parent, const res::Dialog& tmpl)
     : wxDialog(parent, wxID_ANY, ToWx(tmpl.caption)) {
-  controls_.Build(this, tmpl);
+  controls_.Build(this, tmpl, FittingFontSize(this, parent, tmpl));
   SetClientSize(ConvertDialogToPixels(wxSize(tmpl.cx, tmpl.cy)));
   Bind(wxEVT_BUTTON, &CTemplateDialog::OnButtonOk, this, wxID_OK);
   Bind(wxEVT_BUTTON, &CTemplateDialog::OnButtonCancel, this, wxID_CANCEL);

@@ -25,9 +25,9 @@ int WxIdOf(int templateId);
 // The controls of a template, created as children of one window.
 class CTemplateControls {
  public:
-  // Gives parent the template's font and creates every control in template
-  // order (which is also the tab order).
-  void Build(wxWindow* parent, const res::Dialog& tmpl);
+  // Gives parent the template's font (fontSize points where given) and
+  // creates every control in template order (which is also the tab order).
+  void Build(wxWindow* parent, const res::Dialog& tmpl, int fontSize = 0);
 
   // The control with that template id; nullptr when the template has none.
   wxWindow* Item(int id) const;
@@ -55,7 +55,8 @@ class CTemplateControls {
 
 // A modal dialog made from a template. Derived dialogs fill their controls
 // in OnInitDialog and take the values in OnOK, as the program's dialogs are
-// written; DoModal answers kIdOk or kIdCancel.
+// written; DoModal answers kIdOk or kIdCancel. A template too big for the
+// screen the dialog opens on is laid out at a smaller font, so that it fits.
 class CTemplateDialog : public wxDialog {
  public:
   CTemplateDialog(wxWindow* parent, const res::Dialog& tmpl);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/display.h>
 #include <wx/textctrl.h>
 
 namespace {
@@ -49,6 +50,32 @@ TEST(TemplateDialog, OkAndCancelEndWithTheirResult) {
     EXPECT_FALSE(dlg->IsShown());
     dlg->Destroy();
   }
+}
+
+// A template bigger than the screen at its font is laid out at a smaller one:
+// the dialog fits the screen with its buttons; one that fits keeps its font.
+TEST(TemplateDialog, FitsTheScreenItOpensOn) {
+  const wxRect screen = wxDisplay(0u).GetClientArea();
+  wxDialog probe(nullptr, wxID_ANY, "");
+  probe.SetFont(wxFont(wxFontInfo(8).Family(wxFONTFAMILY_SWISS)));
+  const wxSize big = probe.ConvertPixelsToDialog(wxSize(screen.width * 5 / 4, screen.height * 5 / 4));
+  probe.Destroy();
+  const res::Control buttons[] = {
+      {1, res::Kind::DefButton, "OK", big.x - 57, big.y - 21, 50, 14},
+      {2, res::Kind::Button, "Cancel", big.x - 57, 7, 50, 14},
+  };
+  const res::Dialog tooBig{201, "Gro\xDF", big.x, big.y, 8, buttons};
+  CTemplateDialog dlg(nullptr, tooBig);
+  EXPECT_LT(dlg.GetFont().GetPointSize(), 8);
+  EXPECT_LE(dlg.GetSize().x, screen.width);
+  EXPECT_LE(dlg.GetSize().y, screen.height);
+  const wxRect client(dlg.GetClientSize());
+  for (int id : {1, 2}) EXPECT_TRUE(client.Contains(dlg.Item(id)->GetRect())) << id;
+  dlg.Destroy();
+
+  CTemplateDialog small(nullptr, kDialog);
+  EXPECT_EQ(small.GetFont().GetPointSize(), 8);
+  small.Destroy();
 }
 
 }  // namespace
