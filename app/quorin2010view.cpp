@@ -106,16 +106,10 @@ CQuorin2010View::~CQuorin2010View() {
 }
 
 void CQuorin2010View::OnInitialUpdate() {
-  // 1. The frame takes the form's size, as far as the screen holds it.
-  if (auto* frame = wxDynamicCast(GetParent(), wxFrame)) {
-    frame->SetClientSize(m_formSize);
-    const int display = wxDisplay::GetFromWindow(frame);
-    const wxRect screen = wxDisplay(display != wxNOT_FOUND ? static_cast<unsigned>(display) : 0u).GetClientArea();
-    const wxSize size = frame->GetSize();
-    if (size.x > screen.width || size.y > screen.height) {
-      frame->SetSize(std::min(size.x, screen.width), std::min(size.y, screen.height));
-    }
-  }
+  // 1. The frame takes the form's size (as far as the screen holds it, once
+  // the anchors have measured the form).
+  auto* frame = wxDynamicCast(GetParent(), wxFrame);
+  if (frame != nullptr) frame->SetClientSize(m_formSize);
 
   // 2. Status fields.
   m_controls.SetText(IDC_MEAS_STATUS, shelltext::kMeasOff);
@@ -157,7 +151,15 @@ void CQuorin2010View::OnInitialUpdate() {
   }
   ApplyLayoutRules(m_layout, kMainFormLayout, kMainFormLayoutCount);
   RecalcLayout(m_layout, kMainFormRecalcOrder, kMainFormLayoutCount, 0, 0);
-  if (auto* frame = wxDynamicCast(GetParent(), wxFrame)) frame->SetMinClientSize(GetMinimumFormSize());
+  if (frame != nullptr) {
+    frame->SetMinClientSize(GetMinimumFormSize());
+    const int display = wxDisplay::GetFromWindow(frame);
+    const wxRect screen = wxDisplay(display != wxNOT_FOUND ? static_cast<unsigned>(display) : 0u).GetClientArea();
+    const wxSize size = frame->GetSize();
+    if (size.x > screen.width || size.y > screen.height) {
+      frame->SetSize(std::min(size.x, screen.width), std::min(size.y, screen.height));
+    }
+  }
 
   // 6. The box holds "--" only so far.
   RefreshUserCombo();
