@@ -1,7 +1,6 @@
 #include "app/quorin2010view.h"
 
 #include <wx/choice.h>
-#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/grid.h>
 #include <wx/print.h>
@@ -20,6 +19,7 @@
 #include "app/shellrules.h"
 #include "app/startsteps.h"
 #include "app/userdirectory.h"
+#include "grid/screenarea.h"
 #include "grid/wxtext.h"
 #include "measure/qorn_meas.h"
 #include "platform/clock.h"
@@ -153,8 +153,7 @@ void CQuorin2010View::OnInitialUpdate() {
   RecalcLayout(m_layout, kMainFormRecalcOrder, kMainFormLayoutCount, 0, 0);
   if (frame != nullptr) {
     frame->SetMinClientSize(GetMinimumFormSize());
-    const int display = wxDisplay::GetFromWindow(frame);
-    const wxRect screen = wxDisplay(display != wxNOT_FOUND ? static_cast<unsigned>(display) : 0u).GetClientArea();
+    const wxRect screen = ScreenAreaOf(frame);
     const wxSize size = frame->GetSize();
     if (size.x > screen.width || size.y > screen.height) {
       frame->SetSize(std::min(size.x, screen.width), std::min(size.y, screen.height));

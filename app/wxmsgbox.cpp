@@ -5,13 +5,13 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dcscreen.h>
-#include <wx/display.h>
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
 #include <wx/generic/msgdlgg.h>
 
 #include "app/sessionend.h"
 #include "app/textwrap.h"
+#include "grid/screenarea.h"
 #include "grid/wxtext.h"
 #include "platform/msgbox.h"
 #include "resources/menu_mainframe.h"
@@ -90,8 +90,7 @@ constexpr int kBoxBesideText = 120;
 // wx shows a message in one line per line break, however long: the text is
 // broken so that the box, with its buttons, fits the screen.
 wxString FittingText(const std::string& text, wxWindow* parent) {
-  const int display = parent != nullptr ? wxDisplay::GetFromWindow(parent) : wxNOT_FOUND;
-  const wxRect screen = wxDisplay(display != wxNOT_FOUND ? static_cast<unsigned>(display) : 0u).GetClientArea();
+  const wxRect screen = ScreenAreaOf(parent);
   const int maxWidth = std::max(screen.width * kBoxShareOfScreen8ths / 8 - kBoxBesideText, 100);
   wxScreenDC dc;
   dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));

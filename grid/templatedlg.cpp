@@ -4,7 +4,6 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
-#include <wx/display.h>
 #include <wx/artprov.h>
 #include <wx/listbox.h>
 #include <wx/statbmp.h>
@@ -13,6 +12,7 @@
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
+#include "grid/screenarea.h"
 #include "grid/wxtext.h"
 
 int WxIdOf(int templateId) {
@@ -91,8 +91,7 @@ constexpr int kSmallestFontSize = 6;
 // screen it opens on (whose buttons would lie off it): dialog units scale
 // with the font, so the whole dialog shrinks in proportion.
 int FittingFontSize(wxWindow* dlg, wxWindow* parent, const res::Dialog& tmpl) {
-  const int display = parent != nullptr ? wxDisplay::GetFromWindow(parent) : wxNOT_FOUND;
-  const wxRect screen = wxDisplay(display != wxNOT_FOUND ? static_cast<unsigned>(display) : 0u).GetClientArea();
+  const wxRect screen = ScreenAreaOf(parent);
   int size = tmpl.fontSize;
   for (; size > kSmallestFontSize; --size) {
     dlg->SetFont(wxFont(wxFontInfo(size).Family(wxFONTFAMILY_SWISS)));
