@@ -380,39 +380,37 @@ TEST_F(ChanTableTest, StartTableEditing) {
 // Each text field's editor takes no more than the channel keeps; at its
 // limit only Backspace and Delete.
 TEST_F(ChanTableTest, EditorsStopAtTheLengthTheFilesKeep) {
-  Open(CHANGRID_SETUP);
-  const int name = Col(0, CHANCOL_NAME), r0 = Col(0, CHANCOL_R0);
   struct Case {
-    int col;
-    int length;
+    int id;
+    int length;  // characters in the editor of the second row
     UINT key;
     int taken;
   };
-  const Case setup[] = {{name, 20, 'x', 1}, {name, 21, 'x', 0}, {name, 21, '\b', 1}, {name, 21, 0x7F, 1},
-                        {r0, 300, '5', 1}};
-  for (const Case& c : setup) {
-    ASSERT_TRUE(BeginEdit(c.col, 1));
-    auto* editor = dynamic_cast<wxTextCtrl*>(table_->GetEditWindow());
-    editor->ChangeValue(wxString(static_cast<size_t>(c.length), '1'));
-    UINT key = c.key;
-    EXPECT_EQ(table_->OnEditKey(c.col, 1, editor, &key), c.taken) << c.col << " " << c.length << " " << c.key;
-    table_->EndCellEdit(TRUE);
-  }
-  frame_->Destroy();
-  frame_ = nullptr;
-  table_.reset();
-
-  Open(CHANGRID_START);
-  const int comment = Col(2, CHANCOL_COMMENT), file = Col(2, CHANCOL_FILENAME);
-  const Case start[] = {{comment, 78, 'x', 1}, {comment, 79, 0xE4, 0}, {comment, 79, '\b', 1},
-                        {file, 258, 'x', 1},   {file, 259, 'x', 0},    {file, 259, '\b', 1}};
-  for (const Case& c : start) {
-    ASSERT_TRUE(BeginEdit(c.col, 1));
-    auto* editor = dynamic_cast<wxTextCtrl*>(table_->GetEditWindow());
-    editor->ChangeValue(wxString(static_cast<size_t>(c.length), 'a'));
-    UINT key = c.key;
-    EXPECT_EQ(table_->OnEditKey(c.col, 1, editor, &key), c.taken) << c.col << " " << c.length << " " << c.key;
-    table_->EndCellEdit(TRUE);
+  const struct {
+    int mode;
+    std::vector<Case> cases;
+  } tables[] = {
+      {CHANGRID_SETUP,
+       {{CHANCOL_NAME, 20, 'x', 1}, {CHANCOL_NAME, 21, 'x', 0}, {CHANCOL_NAME, 21, '\b', 1},
+        {CHANCOL_NAME, 21, 0x7F, 1}, {CHANCOL_R0, 300, '5', 1}}},
+      {CHANGRID_START,
+       {{CHANCOL_COMMENT, 78, 'x', 1}, {CHANCOL_COMMENT, 79, 0xE4, 0}, {CHANCOL_COMMENT, 79, '\b', 1},
+        {CHANCOL_FILENAME, 258, 'x', 1}, {CHANCOL_FILENAME, 259, 'x', 0}, {CHANCOL_FILENAME, 259, '\b', 1}}},
+  };
+  for (const auto& t : tables) {
+    Open(t.mode);
+    for (const Case& c : t.cases) {
+      const int col = Col(t.mode, c.id);
+      ASSERT_TRUE(BeginEdit(col, 1)) << c.id;
+      auto* editor = dynamic_cast<wxTextCtrl*>(table_->GetEditWindow());
+      editor->ChangeValue(wxString(static_cast<size_t>(c.length), '1'));
+      UINT key = c.key;
+      EXPECT_EQ(table_->OnEditKey(col, 1, editor, &key), c.taken) << c.id << " " << c.length << " " << c.key;
+      table_->EndCellEdit(TRUE);
+    }
+    frame_->Destroy();
+    frame_ = nullptr;
+    table_.reset();
   }
 }
 
