@@ -499,7 +499,11 @@ class ExpectFileString : public wxExpectModalBase<CDlgFileString> {
   int OnInvoked(CDlgFileString* dlg) const override {
     EXPECT_EQ(dlg->GetTitle(), "Formatstring Filename");
     EXPECT_EQ(dlg->GetItemText(IDC_FILESTRING_FORMAT), shown_);
-    dlg->ItemAs<wxTextCtrl>(IDC_FILESTRING_FORMAT)->ChangeValue(ToWx(typed_));
+    // Typed key by key, the field takes no more than the user list keeps.
+    auto* field = dlg->ItemAs<wxTextCtrl>(IDC_FILESTRING_FORMAT);
+    field->SelectAll();
+    for (char c : typed_) field->WriteText(ToWx(std::string(1, c)));
+    EXPECT_EQ(dlg->GetItemText(IDC_FILESTRING_FORMAT), typed_.substr(0, 39));
     wxCommandEvent click(wxEVT_BUTTON, ok_ ? wxID_OK : wxID_CANCEL);
     dlg->Item(ok_ ? 1 : 2)->GetEventHandler()->ProcessEvent(click);
     return dlg->GetReturnCode();
