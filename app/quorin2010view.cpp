@@ -120,9 +120,9 @@ void CQuorin2010View::OnInitialUpdate() {
   DefineColumnSets(g_ProgIniFile);
   // Only sets defined here may overwrite the options file at the end.
   m_bColumnSetsDefined = true;
-  CGridColInfo* sets[] = {&g_ProgIniFile.m_colsUser, &g_ProgIniFile.m_colsResult, &g_ProgIniFile.m_colsSetup,
-                          &g_ProgIniFile.m_colsStart};
-  for (CGridColInfo* set : sets) set->LoadFromIni(g_ProgIniFile.GetOptionsFile());
+  // One read for the four sets, so that a fault of the file is reported once;
+  // a missing file was told by the start's check.
+  if (FileExists(g_ProgIniFile.GetOptionsFile())) g_ProgIniFile.LoadOptions(g_ProgIniFile.GetOptionsFile());
 
   // 4. The channel table on the controller's list, in the placeholder's place.
   if (!m_pGridResult) {

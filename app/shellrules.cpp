@@ -29,13 +29,18 @@ bool IsFile(const std::string& path) {
   return ::stat(ToSystemPath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Every absolute path starts with "/" here: only "/" and a single word is a switch.
+bool IsSwitchArgument(const std::string& arg) {
+  return arg.size() > 1 && arg[0] == '/' && arg.find('/', 1) == std::string::npos;
+}
+
 }  // namespace
 
 std::string DocumentArgument(const std::vector<std::string>& args) {
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a.empty() || a[0] == '-' || a == "/ADMIN") continue;
-    if (a[0] == '/' && !IsFile(a)) continue;
+    if (IsSwitchArgument(a) && !IsFile(a)) continue;
     return a;
   }
   return std::string();

@@ -71,9 +71,10 @@ bool HasAdminSwitch(const std::string& commandLine);
 // The command line as one text: the program and its arguments, joined by blanks.
 std::string JoinCommandLine(const std::vector<std::string>& args);
 // The first argument after the program that names a document to open; "" for
-// none. Flags begin with "-". An argument that begins with "/" is a switch
-// unless it names an existing file, as the framework's parser skips switches;
-// the administrator switch is never a document.
+// none. Flags begin with "-". A switch ("/" and one word, no further "/") is
+// skipped unless it names an existing file; the administrator switch is never
+// a document. Any other argument is the document, whether or not it can be
+// opened: opening it tells the user.
 std::string DocumentArgument(const std::vector<std::string>& args);
 
 // The access lock of the commands that change where the program keeps its

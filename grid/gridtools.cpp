@@ -10,6 +10,8 @@ constexpr int kFontHeight = 16;
 
 }  // namespace
 
+bool EditKeyKeepsLimit(int length, int limit, UINT key) { return length < limit || key == '\b' || key == 0x7F; }
+
 MyGrid::MyGrid(wxWindow* pNotifyWnd, CGridColInfo* pColInfo) : m_pNotifyWnd(pNotifyWnd), m_pColInfo(pColInfo) {}
 
 MyGrid::~MyGrid() = default;

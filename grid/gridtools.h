@@ -39,6 +39,11 @@ constexpr int GRID_MENU_UPDATE = 0x01;     // "Tabellen Update"
 constexpr int GRID_MENU_COPY = 0x02;       // copy, paste and fill column
 constexpr int GRID_MENU_SEPARATOR = 0x80;  // a separator first
 
+// Whether an in-cell editor holding length characters takes key for a field
+// that keeps at most limit: at the limit only Backspace and Delete, which
+// cannot make the text longer, so that nothing typed is cut afterwards.
+bool EditKeyKeepsLimit(int length, int limit, UINT key);
+
 class MyGrid : public CUGCtrl {
  public:
   // pNotifyWnd: the window told about changes; pColInfo: the column set

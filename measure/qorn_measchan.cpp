@@ -206,6 +206,7 @@ int CMeasChan::Start(DWORD intervalSec) {
   Clear();
   if (Open(m_szDataFilePath, TRUE, FALSE, FALSE, TRUE, FALSE) < 0) {
     const std::string cause = Take();
+    ForgetMissingDataFile();
     AfxMessageBox(StrFormat(kMsgOpenFailed, GetName(), cause.c_str()).c_str(), MB_OK | MB_ICONEXCLAMATION);
     return -1;
   }
@@ -218,6 +219,7 @@ int CMeasChan::Start(DWORD intervalSec) {
     const std::string cause = GetWriteErrorText();
     TakeUntoldWriteError();  // told by the box below
     Discard();
+    ForgetMissingDataFile();
     std::memset(m_szUserName, 0, sizeof m_szUserName);
     AfxMessageBox(StrFormat(kMsgHeaderFailed, GetName(), cause.c_str()).c_str(), MB_OK | MB_ICONEXCLAMATION);
     return -1;
@@ -235,6 +237,14 @@ int CMeasChan::Start(DWORD intervalSec) {
   m_bRunning = 1;
   m_bOn = 1;
   return 0;
+}
+
+// The rows show the file of the channel's last run; a start that made none
+// must not leave them naming one that is not there.
+void CMeasChan::ForgetMissingDataFile() {
+  if (PathExists(m_szDataFilePath)) return;
+  m_szDataFilePath[0] = '\0';
+  m_szDataFileName[0] = '\0';
 }
 
 int CMeasChan::Stop() {

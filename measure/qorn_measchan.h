@@ -157,6 +157,8 @@ class CMeasChan : public CDataFile {
 
  private:
   LPCSTR NumberText(double value);
+  // Empties path and name when no file is at the path.
+  void ForgetMissingDataFile();
   double ErrorValue() const;
 
   std::string m_strText;  // holds any number whole

@@ -82,7 +82,6 @@ CUserItem::CUserItem(LPCSTR shortName, int index) {
   Clear();
   m_nIndex = index;
   if (shortName != nullptr && shortName[0] != '\0') SetShortName(shortName);
-  SetDefaultDataDir();
 }
 
 CUserItem::CUserItem(const CUserItem& other) {
@@ -130,12 +129,6 @@ void CUserItem::SetDataDir(LPCSTR dir) {
 
 void CUserItem::SetDataName(LPCSTR format) {
   if (format != nullptr) CopyFixedField(m_szDataName, kDataNameSize, format);
-}
-
-LPCSTR CUserItem::GetDefaultDataDir() { return "/"; }
-
-void CUserItem::SetDefaultDataDir() {
-  if (m_szDataDir[0] == '\0') SetDataDir(GetDefaultDataDir());
 }
 
 int CUserItem::WriteToIni(LPCSTR file, LPCSTR section) const {
@@ -232,7 +225,7 @@ int CUserList::AddUser(LPCSTR shortName, LPCSTR fullName) {
   return GetCount() - 1;
 }
 
-int CUserList::AddNewUser() {
+int CUserList::AddNewUser(LPCSTR dataDir) {
   if (GetCount() >= kMaxUsers) {
     const std::string text = MaxUsersText();
     AfxMessageBox(text.c_str(), MB_OK);
@@ -245,7 +238,10 @@ int CUserList::AddNewUser() {
     } else {
       std::snprintf(candidate, sizeof(candidate), "%s_%d", kNewUserName, i);
     }
-    if (Find(candidate) == 0) return AddUser(candidate, nullptr);
+    if (Find(candidate) != 0) continue;
+    const int index = AddUser(candidate, nullptr);
+    if (index >= 0) GetUser(index + 1)->SetDataDir(dataDir);
+    return index;
   }
   AfxMessageBox("Namen Neu... bereits vergeben", MB_OK);
   return -1;

@@ -19,8 +19,8 @@ class CUserItem {
   static constexpr int kDataDirSize = 260;   // at most 259
   static constexpr int kDataNameSize = 40;   // at most 39
 
-  // All fields cleared, the short name cut to 19 characters, the data
-  // directory set to the default.
+  // All fields cleared (the data directory too: data files go nowhere
+  // unchosen), the short name cut to 19 characters.
   explicit CUserItem(LPCSTR shortName = nullptr, int index = 0);
   CUserItem(const CUserItem& other);
   CUserItem& operator=(const CUserItem& other);
@@ -34,8 +34,6 @@ class CUserItem {
   void SetFullName(LPCSTR name);
   void SetDataDir(LPCSTR dir);
   void SetDataName(LPCSTR format);
-  // The data directory := the file-system root when it is empty.
-  void SetDefaultDataDir();
 
   LPCSTR GetShortName() const { return m_szShortName; }
   LPCSTR GetFullName() const { return m_szFullName; }
@@ -63,8 +61,6 @@ class CUserItem {
   // Continues the CRC-16 over the four text fields at their full widths.
   void AddToChecksum(WORD* crc) const;
 
-  // The data directory of a new user.
-  static LPCSTR GetDefaultDataDir();
 
  private:
   char m_szShortName[kShortNameSize];
@@ -98,9 +94,10 @@ class CUserList : public CErrorString {
   // when empty). Its 0-based index, or -1 empty name or one with a control
   // character, -2 name exists, -3 list full.
   int AddUser(LPCSTR shortName, LPCSTR fullName);
-  // Appends a user named by the first free of "Neu", "Neu_1" ... "Neu_99";
-  // its 0-based index, or a negative code (the user is told why).
-  int AddNewUser();
+  // Appends a user named by the first free of "Neu", "Neu_1" ... "Neu_99",
+  // with that data directory (null: none); its 0-based index, or a negative
+  // code (the user is told why).
+  int AddNewUser(LPCSTR dataDir = nullptr);
   // Appends a copy; the new count, or -1 for null, -3 when the list is full.
   int AddCopy(const CUserItem* item);
 

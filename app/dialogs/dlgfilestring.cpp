@@ -1,9 +1,11 @@
 #include "app/dialogs/dlgfilestring.h"
 
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/tokenzr.h>
 
 #include "resources/tmpl_filestring.h"
+#include "settings/user.h"
 
 namespace {
 
@@ -46,6 +48,8 @@ int CDlgFileString::DoModal(std::string& format) {
 }
 
 bool CDlgFileString::OnInitDialog() {
+  // The field stops where the user list stops, so that nothing typed is cut on OK.
+  ItemAs<wxTextCtrl>(IDC_FILESTRING_FORMAT)->SetMaxLength(CUserItem::kDataNameSize - 1);
   SetItemText(IDC_FILESTRING_FORMAT, m_strFormat);
   Item(IDC_FILESTRING_FORMAT)->SetFocus();
   return false;

@@ -1,17 +1,19 @@
 #include "app/dialogs/gridresultchan.h"
 
-#include <charconv>
-#include <cmath>
+#include <wx/textctrl.h>
+
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "app/dialogs/decimaltext.h"
+#include "grid/wxtext.h"
 #include "measure/qorn_meas.h"
 #include "platform/msgbox.h"
 #include "settings/gridtools.h"
 #include "settings/proginifile.h"
 #include "tools_source/logfile.h"
+#include "tools_source/pathcheck.h"
 #include "tools_source/strtools.h"
 
 // ---- What the table shows, without a window ----
@@ -77,6 +79,15 @@ BOOL IsChanEditId(int id) {
   return id == CHANCOL_NAME || id == CHANCOL_COMMENT || id == CHANCOL_FILENAME || id == CHANCOL_R0;
 }
 
+int ChanEditLimit(int id) {
+  switch (id) {
+    case CHANCOL_NAME: return CHANPARA_NAME_SIZE - 1;
+    case CHANCOL_COMMENT: return CHANPARA_COMMENT_SIZE - 1;
+    case CHANCOL_FILENAME: return MAX_PATH - 1;
+    default: return 0;
+  }
+}
+
 BOOL ChanCellReadOnly(int id, BOOL recordReadOnly, BOOL admin, BOOL fileNameLock, BOOL running) {
   BOOL base = recordReadOnly;
   if (id == CHANCOL_NAME || id == CHANCOL_ENABLED || id == CHANCOL_R0) {
@@ -90,44 +101,8 @@ BOOL ChanCellReadOnly(int id, BOOL recordReadOnly, BOOL admin, BOOL fileNameLock
 }
 
 BOOL ParseR0Text(LPCSTR text, double* value) {
-  if (text == nullptr) return FALSE;
-  const char* begin = text;
-  const char* end = text + std::strlen(text);
-  while (begin < end && (*begin == ' ' || *begin == '\t')) ++begin;
-  while (end > begin && (end[-1] == ' ' || end[-1] == '\t')) --end;
-  if (begin < end && *begin == '+') ++begin;
-
-  // Digits, one decimal separator, an optional exponent; nothing else.
-  std::string number;
-  int digits = 0;
-  bool separator = false;
-  const char* p = begin;
-  for (; p < end; ++p) {
-    if (*p >= '0' && *p <= '9') {
-      number += *p;
-      ++digits;
-    } else if ((*p == '.' || *p == ',') && !separator) {
-      number += '.';
-      separator = true;
-    } else {
-      break;
-    }
-  }
-  if (digits == 0) return FALSE;
-  if (p < end && (*p == 'e' || *p == 'E')) {
-    number += 'e';
-    ++p;
-    if (p < end && (*p == '+' || *p == '-')) number += *p++;
-    int expDigits = 0;
-    for (; p < end && *p >= '0' && *p <= '9'; ++p, ++expDigits) number += *p;
-    if (expDigits == 0) return FALSE;
-  }
-  if (p != end) return FALSE;
-
   double v = 0.0;
-  const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), v);
-  if (ec != std::errc() || ptr != number.data() + number.size()) return FALSE;
-  if (!std::isfinite(v) || v <= 0.0) return FALSE;
+  if (text == nullptr || !ParseDecimalText(text, &v) || v <= 0.0) return FALSE;
   *value = v;
   return TRUE;
 }
@@ -350,9 +325,15 @@ int CGridResultChan::OnEditBegin(int col, int row, wxWindow** /*editor*/) {
   return 1;
 }
 
-int CGridResultChan::OnEditKey(int /*col*/, int /*row*/, wxWindow* /*editor*/, UINT* /*key*/) { return 1; }
+int CGridResultChan::OnEditKey(int col, int /*row*/, wxWindow* editor, UINT* key) {
+  if (m_pColInfo == nullptr || key == nullptr) return 0;
+  const int limit = ChanEditLimit(m_pColInfo->GetIdAtPos(col));
+  const auto* text = dynamic_cast<wxTextCtrl*>(editor);
+  if (limit == 0 || text == nullptr) return 1;
+  return EditKeyKeepsLimit(static_cast<int>(text->GetValue().length()), limit, *key) ? 1 : 0;
+}
 
-int CGridResultChan::OnEditEnd(int col, int row, wxWindow* /*editor*/, LPCSTR text, BOOL cancelled) {
+int CGridResultChan::OnEditEnd(int col, int row, wxWindow* editor, LPCSTR text, BOOL cancelled) {
   // A cancel changes nothing, so it always closes the editor.
   if (cancelled) return 1;
   if (m_bLocked || m_pColInfo == nullptr) return 0;
@@ -374,6 +355,15 @@ int CGridResultChan::OnEditEnd(int col, int row, wxWindow* /*editor*/, LPCSTR te
     }
     chan->SetR0(r0);
     return 1;
+  }
+  if (id == CHANCOL_FILENAME) {
+    // A name that the disk cannot take as typed is refused, not changed.
+    std::string shown;
+    const auto* edit = dynamic_cast<wxTextCtrl*>(editor);
+    if (edit != nullptr && !PathFromWx(edit->GetValue(), &shown)) {
+      pathcheck::TellUnstorablePath(shown.c_str());
+      return 0;
+    }
   }
   if (id == CHANCOL_NAME || id == CHANCOL_COMMENT || id == CHANCOL_FILENAME) chan->SetColumnText(id, text);
   GrowTextColumns();

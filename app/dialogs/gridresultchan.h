@@ -38,11 +38,14 @@ BOOL ChanCellBackColor(const CMeasChan& chan, int id, COLORREF* color);
 LPCSTR ChanToolTip(int id);
 // Columns whose text can be edited in place: 1, 11, 13, 17.
 BOOL IsChanEditId(int id);
+// Longest text that the in-cell editor of column id takes: what the channel
+// (and so the data and configuration files) keeps; 0 for no limit.
+int ChanEditLimit(int id);
 // Read-only flag of a cell from the read-only pass: recordReadOnly is the
 // column set's flag of the column.
 BOOL ChanCellReadOnly(int id, BOOL recordReadOnly, BOOL admin, BOOL fileNameLock, BOOL running);
-// R0 as typed: a positive finite number, "," or "." as the decimal point,
-// blanks around it allowed. FALSE for any other text (value untouched).
+// R0 as typed: a positive number as ParseDecimalText reads it. FALSE for any
+// other text (value untouched).
 BOOL ParseR0Text(LPCSTR text, double* value);
 // The message for a refused R0.
 std::string R0InputMessage(LPCSTR text);

@@ -13,6 +13,7 @@
 #include "platform/cp1252.h"
 #include "platform/msgbox.h"
 #include "settings/gridtools.h"
+#include "settings/proginifile.h"
 #include "settings/user.h"
 #include "tools_source/filetools.h"
 #include "tools_source/logfile.h"
@@ -30,6 +31,9 @@ constexpr const char* kMsgDuplicate =
 constexpr const char* kMsgRenameRunning =
     "Der Kurz-Name von Benutzer \"%s\" kann nicht geändert werden, solange Messkanäle dieses Benutzers "
     "laufen.\nBitte zuerst die Kanäle stoppen.";
+constexpr const char* kMsgEmpty =
+    "Das Feld \"%s\" darf nicht leer sein.\n"
+    "Bitte einen Text eingeben oder mit Esc den bisherigen behalten.";
 constexpr const char* kMsgDeleteRunning =
     "Benutzer mit laufenden Messkanälen können nicht gelöscht werden: %s\n"
     "Bitte zuerst die Kanäle stoppen. Es wurde kein Benutzer gelöscht.";
@@ -51,8 +55,7 @@ bool IsTypedIn(int id) { return FieldLimit(id) > 0; }
 int UserEditKeyAllowed(int id, int length, UINT key) {
   const int limit = FieldLimit(id);
   if (limit == 0 || key == ' ') return 0;
-  if (length >= limit && key != '\b' && key != 0x7F) return 0;
-  return 1;
+  return EditKeyKeepsLimit(length, limit, key) ? 1 : 0;
 }
 
 const CUserItem* FindOtherShortName(const CUserList& list, const CUserItem* self, LPCSTR name) {
@@ -210,7 +213,13 @@ void CGridUserList::OnCellDoubleClick(int col, int row, const wxRect&, const wxP
 void CGridUserList::ChooseDataDirectory(int row) {
   CUserItem* user = m_pUserList != nullptr ? m_pUserList->GetUser(row + 1) : nullptr;
   if (user == nullptr) return;
-  const std::string start = FileExists(user->GetDataDir()) ? user->GetDataDir() : CUserItem::GetDefaultDataDir();
+  std::string start = "/";
+  for (LPCSTR dir : {user->GetDataDir(), g_ProgIniFile.GetUserPath()}) {
+    if (*dir != '\0' && FileExists(dir)) {
+      start = dir;
+      break;
+    }
+  }
   CPathDialog dlg("Daten-Verzeichnis auswählen...", "", start.c_str(), GetGridWindow());
   if (dlg.DoModal() == 1) user->SetDataDir(dlg.GetPath().c_str());
 }
@@ -239,7 +248,10 @@ int CGridUserList::OnEditKey(int col, int, wxWindow* editor, UINT* key) {
 int CGridUserList::OnEditEnd(int col, int row, wxWindow*, LPCSTR text, BOOL cancelled) {
   if (m_pColInfo == nullptr) return 0;
   if (cancelled) return 1;
-  if (text == nullptr || *text == '\0') return 0;
+  if (text == nullptr || *text == '\0') {
+    AfxMessageBox(StrFormat(kMsgEmpty, GetCellText(col, -1)).c_str(), MB_OK | MB_ICONEXCLAMATION);
+    return 0;
+  }
   CUserItem* user = UserAt(col, row);
   if (user == nullptr) return 0;
   switch (ColumnId(col)) {
@@ -285,7 +297,8 @@ int CGridUserList::PrepareCommand(UINT id, int* scope, int* col) {
     case ID_GRID_PASTE:
       return 1;
     case ID_GRID_USER_ADD:
-      if (m_pUserList->AddNewUser() >= 0) {
+      // The program's own folder, checked when it was chosen, until the user is given another.
+      if (m_pUserList->AddNewUser(g_ProgIniFile.GetUserPath()) >= 0) {
         ClearSelection();
         UpdateTable();
         NotifyOwner();

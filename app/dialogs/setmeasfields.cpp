@@ -2,10 +2,10 @@
 
 #include <charconv>
 #include <climits>
-#include <cmath>
 #include <cstdint>
 #include <string_view>
 
+#include "app/dialogs/decimaltext.h"
 #include "measure/qorn_meas.h"
 #include "tools_source/strtools.h"
 
@@ -36,18 +36,6 @@ bool ParseWhole(std::string_view text, long long max, long long* out) {
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   if (ec != std::errc() || end != s.data() + s.size() || v > static_cast<std::uint64_t>(max)) return false;
   *out = static_cast<long long>(v);
-  return true;
-}
-
-// Locale-free: the desktop's language must not make "," the decimal point here.
-bool ParseDecimal(std::string_view text, double* out) {
-  std::string_view s = Trimmed(text);
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  if (s.empty() || s.front() == '+') return false;
-  double v = 0.0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
-  if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return false;
-  *out = v;
   return true;
 }
 
@@ -83,7 +71,7 @@ SetMeasCheck CheckSetMeasTexts(const SetMeasTexts& texts) {
   }
   check.values.averages = static_cast<unsigned>(v);
   // A value the configuration file cannot hold would live only until the program ends.
-  if (!ParseDecimal(texts.errorValue, &check.values.errorValue) ||
+  if (!ParseDecimalText(texts.errorValue, &check.values.errorValue) ||
       !CMeasure::IsErrorValueReadable(check.values.errorValue)) {
     return fail(SetMeasField::ErrorValue, "Fehlerwert", "Geben Sie eine Zahl ein.");
   }

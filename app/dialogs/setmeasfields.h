@@ -35,8 +35,8 @@ struct SetMeasCheck {
 
 // Interval and averages are whole numbers from 1 to 255 (one byte for the
 // module), the autosave interval a whole number from 0, the error value a
-// decimal number with a "." that the configuration file can hold (blanks
-// around each are allowed).
+// decimal number ("," or "." as its point) that the configuration file can
+// hold (blanks around each are allowed).
 SetMeasCheck CheckSetMeasTexts(const SetMeasTexts& texts);
 
 // The values as the fields show them.

@@ -53,7 +53,7 @@ TEST(SetMeasFields, FirstBadFieldIsNamed) {
       {{"5", "10", "300", "1"}, SetMeasField::Averages, "Mittelwerte pro Messung: " + range},
       {{"5", "10", "0", "1"}, SetMeasField::Averages, "Mittelwerte pro Messung: " + range},
       {{"5", "10", "2.5", "1"}, SetMeasField::Averages, "Mittelwerte pro Messung: " + range},
-      {{"5", "10", "4", "-99,99"}, SetMeasField::ErrorValue, "Fehlerwert: Geben Sie eine Zahl ein."},
+      {{"5", "10", "4", "-99,9,9"}, SetMeasField::ErrorValue, "Fehlerwert: Geben Sie eine Zahl ein."},
       {{"5", "10", "4", ""}, SetMeasField::ErrorValue, "Fehlerwert: Geben Sie eine Zahl ein."},
       {{"5", "10", "4", "nan"}, SetMeasField::ErrorValue, "Fehlerwert: Geben Sie eine Zahl ein."},
       {{"5", "10", "4", "1e999"}, SetMeasField::ErrorValue, "Fehlerwert: Geben Sie eine Zahl ein."},
@@ -64,7 +64,7 @@ TEST(SetMeasFields, FirstBadFieldIsNamed) {
   };
   for (const Case& c : cases) {
     const SetMeasCheck r = CheckSetMeasTexts(c.texts);
-    EXPECT_EQ(r.bad, c.bad) << c.texts.interval << "|" << c.texts.autosave << "|" << c.texts.averages;
+    EXPECT_EQ(r.bad, c.bad) << c.texts.interval << "|" << c.texts.autosave << "|" << c.texts.averages << "|" << c.texts.errorValue;
     EXPECT_EQ(r.message, c.message);
   }
 }

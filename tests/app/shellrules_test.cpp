@@ -31,8 +31,9 @@ TEST(ShellRules, AdminSwitchAnywhereAfterTheFirstCharacter) {
   }
 }
 
-// The framework's parser skips switches: an argument that begins with "/" is
-// a document only when it names an existing file, and "/ADMIN" never is.
+// The framework's parser skips switches: "/" and a single word is a document
+// only when it names an existing file, and "/ADMIN" never is. A path with a
+// further "/" is a document whether or not it is there: opening it decides.
 TEST(ShellRules, DocumentArgumentSkipsSwitches) {
   TempDir dir;
   const std::string doc = dir.file("messung.kvx");
@@ -52,7 +53,10 @@ TEST(ShellRules, DocumentArgumentSkipsSwitches) {
       {{"kelvix", "/foo"}, ""},
       {{"kelvix", "-x"}, ""},
       {{"kelvix", ""}, ""},
-      {{"kelvix", dir.path()}, ""},  // a folder is no document
+      {{"kelvix", "/FOO"}, ""},
+      {{"kelvix", dir.path()}, dir.path()},  // a folder, refused when opened
+      {{"kelvix", "/home/lab/missing.kvx"}, "/home/lab/missing.kvx"},
+      {{"kelvix", "/ADMIN", dir.file("fehlt.kvx")}, dir.file("fehlt.kvx")},
       {{"kelvix", doc}, doc},
       {{"kelvix", umlautDoc}, umlautDoc},
       {{"kelvix", "--sync", "/admin", "/foo", doc}, doc},

@@ -1,6 +1,7 @@
 #include "app/dialogs/gridresultchan.h"
 
 #include <gtest/gtest.h>
+#include <wx/clipbrd.h>
 #include <wx/frame.h>
 #include <wx/grid.h>
 #include <wx/panel.h>
@@ -145,6 +146,7 @@ class TestChanTable : public CGridResultChan {
   using CGridResultChan::CGridResultChan;
   using CGridResultChan::OnCellDoubleClick;
   using CGridResultChan::OnCellToolTip;
+  using CGridResultChan::OnEditKey;
 };
 
 // The channel table on a fixture list:
@@ -227,6 +229,16 @@ class ChanTableTest : public ::testing::Test {
     table_->GotoCell(col, row);
     table_->BeginCellEdit();
     return table_->IsEditing() != 0;
+  }
+  // Pastes text into the open editor over its whole text; what it then holds.
+  wxString Paste(const wxString& text) {
+    auto* editor = dynamic_cast<wxTextCtrl*>(table_->GetEditWindow());
+    if (editor == nullptr || !wxTheClipboard->Open()) return "no editor";
+    wxTheClipboard->SetData(new wxTextDataObject(text));
+    wxTheClipboard->Close();
+    editor->SelectAll();
+    editor->Paste();
+    return editor->GetValue();
   }
   // Types text into the open editor and confirms; true when it closed.
   bool Confirm(const std::string& text) {
@@ -365,6 +377,67 @@ TEST_F(ChanTableTest, StartTableEditing) {
   EXPECT_STREQ(K(2)->GetComment(), "Ofen links");
 }
 
+// Each text field's editor takes no more than the channel keeps; at its
+// limit only Backspace and Delete.
+TEST_F(ChanTableTest, EditorsStopAtTheLengthTheFilesKeep) {
+  struct Case {
+    int id;
+    int length;  // characters in the editor of the second row
+    UINT key;
+    int taken;
+  };
+  const struct {
+    int mode;
+    std::vector<Case> cases;
+  } tables[] = {
+      {CHANGRID_SETUP,
+       {{CHANCOL_NAME, 20, 'x', 1}, {CHANCOL_NAME, 21, 'x', 0}, {CHANCOL_NAME, 21, '\b', 1},
+        {CHANCOL_NAME, 21, 0x7F, 1}, {CHANCOL_R0, 300, '5', 1}}},
+      {CHANGRID_START,
+       {{CHANCOL_COMMENT, 78, 'x', 1}, {CHANCOL_COMMENT, 79, 0xE4, 0}, {CHANCOL_COMMENT, 79, '\b', 1},
+        {CHANCOL_FILENAME, 258, 'x', 1}, {CHANCOL_FILENAME, 259, 'x', 0}, {CHANCOL_FILENAME, 259, '\b', 1}}},
+  };
+  for (const auto& t : tables) {
+    Open(t.mode);
+    for (const Case& c : t.cases) {
+      const int col = Col(t.mode, c.id);
+      ASSERT_TRUE(BeginEdit(col, 1)) << c.id;
+      auto* editor = dynamic_cast<wxTextCtrl*>(table_->GetEditWindow());
+      editor->ChangeValue(wxString(static_cast<size_t>(c.length), '1'));
+      UINT key = c.key;
+      EXPECT_EQ(table_->OnEditKey(col, 1, editor, &key), c.taken) << c.id << " " << c.length << " " << c.key;
+      table_->EndCellEdit(TRUE);
+    }
+    frame_->Destroy();
+    frame_ = nullptr;
+    table_.reset();
+  }
+}
+
+// A typed file name with a character that has no Windows-1252 form is
+// refused with the folder chooser's message, not stored with "_" for it.
+TEST_F(ChanTableTest, FileNameWithoutAFormInMemoryIsRefused) {
+  Open(CHANGRID_START);
+  const int file = Col(2, CHANCOL_FILENAME);
+  ScriptedMessageBoxes boxes;
+  ASSERT_TRUE(BeginEdit(file, 1));
+  auto* editor = dynamic_cast<wxTextCtrl*>(table_->GetEditWindow());
+  ASSERT_NE(editor, nullptr);
+  editor->ChangeValue(wxString::FromUTF8("\xC5\x81\xC3\xB3" "d\xC5\xBA.dat"));  // "Łódź.dat"
+  EXPECT_FALSE(table_->EndCellEdit(FALSE));
+  EXPECT_TRUE(table_->IsEditing());
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Der Pfad:\n\n?\xF3" "d?.dat\n\nenth\xE4lt Zeichen, die das "
+                                                     "Programm nicht speichern kann (oben als \"?\" gezeigt). Bitte "
+                                                     "einen anderen Namen w\xE4hlen."});
+  EXPECT_STREQ(K(2)->GetDataFileName(), "");
+
+  // Its Windows-1252 letters are kept as typed.
+  editor->ChangeValue(wxString::FromUTF8("\xC3\x93" "d\xC3\xBC.dat"));
+  EXPECT_TRUE(table_->EndCellEdit(FALSE));
+  EXPECT_STREQ(K(2)->GetDataFileName(), "\xD3" "d\xFC.dat");
+  EXPECT_EQ(boxes.count(), 1u);
+}
+
 TEST_F(ChanTableTest, FileNameLockKeepsFilesThroughTableUpdate) {
   K(1)->Stop();
   Open(CHANGRID_START, nullptr, TRUE);
@@ -400,10 +473,13 @@ TEST_F(ChanTableTest, SetupTableEditsForAnAdministrator) {
   EXPECT_EQ(Display(aktiv, 1).GetCellTypeStyle(), 0x1200u);
   EXPECT_STREQ(table_->GetCellText(r0, 1), "100.000000");
 
+  // The editor stops at the 21 characters the files keep: what it shows is what is taken.
   ASSERT_TRUE(BeginEdit(name, 1));
-  ASSERT_TRUE(Confirm("Ein sehr langer Kanalname, 30 Z"));
-  EXPECT_STREQ(K(2)->GetName(), "Ein sehr langer Kanal");
-  EXPECT_STREQ(table_->GetCellText(name, 1), "Ein sehr langer Kanal");
+  EXPECT_EQ(Paste(wxString::FromUTF8("Vorlauf Heizkreis S\xC3\xBC" "d Ost Halle 3")),
+            wxString::FromUTF8("Vorlauf Heizkreis S\xC3\xBC" "d"));
+  ASSERT_TRUE(table_->EndCellEdit(FALSE));
+  EXPECT_STREQ(K(2)->GetName(), "Vorlauf Heizkreis S\xFC" "d");
+  EXPECT_STREQ(table_->GetCellText(name, 1), "Vorlauf Heizkreis S\xFC" "d");
 
   ASSERT_TRUE(table_->ToggleCheckBox(aktiv, 1));
   EXPECT_FALSE(K(2)->IsEnabled());

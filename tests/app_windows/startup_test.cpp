@@ -3,6 +3,7 @@
 // the desktop's log-off.
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <wx/uiaction.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "app/dialogs/aboutdlg.h"
 #include "app/programsettings.h"
@@ -20,6 +22,7 @@
 #include "resources/menu_mainframe.h"
 #include "resources/tmpl_about.h"
 #include "resources/tmpl_mainform.h"
+#include "support/count_of.h"
 
 namespace {
 
@@ -98,6 +101,30 @@ TEST_F(ProgramTest, StartWithUserPathNamesTheReportFileAndChecksTheOptions) {
   const std::string opt = ReadFileBytes(UserFile("KELVIX.OPT"));
   for (const char* section : {"[GRID_USER]", "[GRID_RESULT]", "[GRID_SETUP]", "[GRID_START]"}) {
     EXPECT_NE(opt.find(section), std::string::npos) << section;
+  }
+}
+
+// What stands at the options path but is no readable file is one fault: the
+// start's report names it once, not once for each of the four column sets.
+TEST_F(ProgramTest, OptionsFileThatCannotBeReadIsReportedOnce) {
+  struct Case {
+    const char* what;
+    std::function<bool(const std::string&)> make;
+    const char* cause;
+  } cases[] = {
+      {"folder", [](const std::string& p) { return std::filesystem::create_directory(p); }, " ist ein Ordner"},
+      {"pipe", [](const std::string& p) { return ::mkfifo(p.c_str(), 0600) == 0; }, " ist keine normale Datei"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetProgramGlobals();
+    std::filesystem::remove_all(UserDir());
+    PrepareUserDir(2, {"Demo"}, /*withOptions=*/false);
+    ASSERT_TRUE(c.make(UserFile("KELVIX.OPT")));
+    ASSERT_NE(Start(), nullptr);
+    const std::string log = ReadFileBytes(UserFile("KELVIX.LOG"));
+    EXPECT_EQ(CountOf(log, "Optionsfile " + UserFile("KELVIX.OPT") + c.cause), 1u) << log;
+    ASSERT_TRUE(CloseProgram(true));
   }
 }
 
@@ -186,8 +213,8 @@ TEST_F(ProgramTest, CloseIsRefusedWhileMeasuringButNotAtLogOff) {
 }
 
 // A file named on the command line becomes the document's title; nothing is
-// read from it, but it must be there. A missing one ends the start, unless
-// it begins with "/" and so is taken for a switch.
+// read from it, but it must be there. A missing one ends the start, told, also
+// when its absolute path begins with "/" as a switch does.
 TEST_F(ProgramTest, DocumentFromTheCommandLine) {
   const std::string doc = dir_.file("messung.kvx");
   ASSERT_TRUE(WriteFileBytes(doc, "x"));
@@ -195,11 +222,14 @@ TEST_F(ProgramTest, DocumentFromTheCommandLine) {
   EXPECT_EQ(frame_->GetTitle(), wxString("messung.kvx - KELVIX"));
   ASSERT_TRUE(CloseProgram(true));
 
-  ResetProgramGlobals();
-  boxes_.Clear();
-  EXPECT_EQ(Start({"/opt/kelvix/kelvix", "kelvix-fehlt/fehlt.kvx"}), nullptr);
-  EXPECT_EQ(boxes_.last().text, "Fehler beim \xD6" "ffnen des Dokuments.");
-  EXPECT_TRUE(MainFrameGone());
+  for (const std::string& missing : {std::string("kelvix-fehlt/fehlt.kvx"), dir_.file("fehlt/messung.kvx")}) {
+    SCOPED_TRACE(missing);
+    ResetProgramGlobals();
+    boxes_.Clear();
+    EXPECT_EQ(Start({"/opt/kelvix/kelvix", missing}), nullptr);
+    EXPECT_EQ(boxes_.last().text, "Fehler beim \xD6" "ffnen des Dokuments.");
+    EXPECT_TRUE(MainFrameGone());
+  }
 }
 
 // Switches that are no file are skipped, as the framework's parser skips
@@ -207,7 +237,7 @@ TEST_F(ProgramTest, DocumentFromTheCommandLine) {
 TEST_F(ProgramTest, SwitchesOnTheCommandLineStartTheProgram) {
   int logins = 0;
   Dialogs().password = [&](wxWindow*) { return ++logins, kIdCancel; };
-  for (const char* sw : {"/admin", "/foo", "/ADMIN"}) {
+  for (const char* sw : {"/admin", "/foo", "/FOO", "/ADMIN"}) {
     SCOPED_TRACE(sw);
     ResetProgramGlobals();
     boxes_.Clear();

@@ -63,6 +63,7 @@ class UserListTest : public ::testing::Test {
     g_UserList.ClearActiveUser();
     g_UserList.RemoveAll();
     g_ProgIniFile.SetUserListFile("");
+    g_ProgIniFile.SetUserPath("");
     g_ProgIniFile.SetAdmin(FALSE);
   }
 
@@ -213,16 +214,34 @@ TEST_F(UserListTest, PasteIntoTheEditorKeepsToTheFieldLimit) {
   grid().EndCellEdit(TRUE);
 }
 
+// An emptied field keeps the editor open and says what is missing.
 TEST_F(UserListTest, EmptyOrCancelledEditKeepsTheOldValue) {
   AddThreeUsers();
   Open();
+  const struct {
+    int col;
+    const char* title;
+  } fields[] = {{kShort, "Kurz-Name"}, {kFull, "Lang-Name"}, {kFormat, "Daten Formatstring"}};
+  for (const auto& f : fields) {
+    SCOPED_TRACE(f.title);
+    boxes_.Clear();
+    wxTextCtrl* editor = BeginEdit(f.col, 1);
+    ASSERT_NE(editor, nullptr);
+    editor->ChangeValue("");
+    EXPECT_FALSE(grid().EndCellEdit(FALSE));
+    EXPECT_TRUE(grid().IsEditing());
+    EXPECT_EQ(boxes_.texts(), std::vector<std::string>{std::string("Das Feld \"") + f.title +
+                                                       "\" darf nicht leer sein.\nBitte einen Text eingeben oder "
+                                                       "mit Esc den bisherigen behalten."});
+    EXPECT_TRUE(grid().EndCellEdit(TRUE));
+  }
+  EXPECT_STREQ(copy().GetUser(2)->GetShortName(), "M\xFCller");
+  EXPECT_STREQ(copy().GetUser(2)->GetFullName(), "Hans M\xFCller");
+  EXPECT_STREQ(copy().GetUser(2)->GetDataName(), "&Y4&MO&DD");
+  boxes_.Clear();
+
   wxTextCtrl* editor = BeginEdit(kFull, 1);
   ASSERT_NE(editor, nullptr);
-  editor->ChangeValue("");
-  EXPECT_FALSE(grid().EndCellEdit(FALSE));
-  EXPECT_TRUE(grid().IsEditing());
-  EXPECT_STREQ(copy().GetUser(2)->GetFullName(), "Hans M\xFCller");
-
   editor->ChangeValue("Hans");
   EXPECT_TRUE(grid().EndCellEdit(TRUE));
   EXPECT_STREQ(copy().GetUser(2)->GetFullName(), "Hans M\xFCller");
@@ -273,12 +292,17 @@ TEST_F(UserListTest, ShortNameOfAnotherUserIsRefusedIgnoringCase) {
   EXPECT_STREQ(g_UserList.GetUser(1)->GetShortName(), "Anna");  // only the copy changes
 }
 
+// New users keep their data files in the program's user directory until
+// they are given another, never in the file-system root.
 TEST_F(UserListTest, AddingWorksOnAnEmptyTable) {
+  g_ProgIniFile.SetUserPath(tmp_.path().c_str());
   Open();
   EXPECT_EQ(Fields(), (std::pair<std::string, std::string>{"--", "0"}));
   EXPECT_EQ(Choose(ID_GRID_USER_ADD), ID_GRID_USER_ADD);
   EXPECT_EQ(Choose(ID_GRID_USER_ADD), ID_GRID_USER_ADD);
   EXPECT_EQ(ShortNames(), (std::vector<std::string>{"Neu", "Neu_1"}));
+  for (int p = 1; p <= 2; ++p) EXPECT_EQ(copy().GetUser(p)->GetDataDir(), tmp_.path()) << p;
+  EXPECT_EQ(grid().GetCellText(kDir, 1), tmp_.path());
   EXPECT_EQ(grid().GetRowCount(), 2);
   EXPECT_STREQ(grid().GetCellText(kFull, 1), "Neu_1");
   EXPECT_EQ(Fields().second, "2");
@@ -420,7 +444,7 @@ TEST_F(UserListTest, OkReplacesTheListAndWritesTheUserListFile) {
             "[ADMIN]\r\nPassword=Geheim\r\n\r\n"
             "[USER-1]\r\nShortName=Anna\r\nFullName=Anna Alt\r\nDataDir=/daten/anna\r\n"
             "DataName=&CH_&NO.dat\r\n\r\n"
-            "[USER-2]\r\nShortName=Neu\r\nFullName=J\xFCrgen M\xFCller\r\nDataDir=/\r\nDataName=\r\n\r\n");
+            "[USER-2]\r\nShortName=Neu\r\nFullName=J\xFCrgen M\xFCller\r\nDataDir=\r\nDataName=\r\n\r\n");
   ASSERT_EQ(g_UserList.GetCount(), 2);
   EXPECT_STREQ(g_UserList.GetActiveUserName(), "Neu");
   EXPECT_STREQ(g_UserList.GetUser(2)->GetFullName(), "J\xFC" "rgen M\xFCller");
@@ -475,7 +499,11 @@ class ExpectFileString : public wxExpectModalBase<CDlgFileString> {
   int OnInvoked(CDlgFileString* dlg) const override {
     EXPECT_EQ(dlg->GetTitle(), "Formatstring Filename");
     EXPECT_EQ(dlg->GetItemText(IDC_FILESTRING_FORMAT), shown_);
-    dlg->ItemAs<wxTextCtrl>(IDC_FILESTRING_FORMAT)->ChangeValue(ToWx(typed_));
+    // Typed key by key, the field takes no more than the user list keeps.
+    auto* field = dlg->ItemAs<wxTextCtrl>(IDC_FILESTRING_FORMAT);
+    field->SelectAll();
+    for (char c : typed_) field->WriteText(ToWx(std::string(1, c)));
+    EXPECT_EQ(dlg->GetItemText(IDC_FILESTRING_FORMAT), typed_.substr(0, 39));
     wxCommandEvent click(wxEVT_BUTTON, ok_ ? wxID_OK : wxID_CANCEL);
     dlg->Item(ok_ ? 1 : 2)->GetEventHandler()->ProcessEvent(click);
     return dlg->GetReturnCode();

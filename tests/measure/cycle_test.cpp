@@ -743,8 +743,8 @@ TEST_F(CycleTest, StopWhileTheStartWaitsReplacesIt) {
 }
 
 // The module misses the start command: the loss is reported once and shown,
-// and once the module answers again the start goes out anew, at its trigger
-// as the first one did; the records count from it.
+// and once the module answers the poll again the start goes out anew, at its
+// trigger as the first one did; the records count from it.
 TEST_F(CycleTest, LostStartIsSentAgainAtItsTrigger) {
   InitWithModule(10, 2);
   Connect();
@@ -753,15 +753,29 @@ TEST_F(CycleTest, LostStartIsSentAgainAtItsTrigger) {
   platform::SetManualUtc(MakeUtc100ns(2022, 3, 5, 12, 0, 50));
   module_.lose = {{"4:1", 1}};
   ASSERT_EQ(Switch({1}, true), 1);
-  ASSERT_TRUE(TickUntil([&] { return meas_.m_strConnection == "Modul nicht gestartet"; }, 200));
-  EXPECT_EQ(meas_.m_bConnectionOk, 1);
-  EXPECT_EQ(StartLossLines(), 1);
+  ASSERT_TRUE(TickUntil([&] { return module_.Count("4:1") == 1; }, 200));
+  // From its lost start on the module answers no poll for a while: the start
+  // is armed by nothing else, not even waiting for its trigger.
+  module_.ignore = {"1"};
+  ASSERT_TRUE(TickUntil([&] { return StartLossLines() == 1; }, 200));
   EXPECT_TRUE(meas_.IsStartIncomplete());
+  for (int i = 0; i < 50; ++i) {
+    ASSERT_EQ(meas_.GetTimeSyncState(), 0) << "armed " << i << " cycles after the loss";
+    Tick();
+  }
+  module_.ignore.clear();
+  const int silentUntil = cycle_;
+  ASSERT_TRUE(TickUntil([&] { return meas_.GetTimeSyncState() != 0; }, 100));
+  // Armed in the cycle that read the answer to the first poll after the silence.
+  const int answeredPoll = module_.CycleOf("1", silentUntil);
+  ASSERT_GT(answeredPoll, silentUntil);
+  EXPECT_EQ(cycle_, answeredPoll + 1);
+  EXPECT_EQ(meas_.m_bConnectionOk, 1);
+  EXPECT_EQ(meas_.m_strConnection, "Modul nicht gestartet");
 
   ASSERT_TRUE(TickUntil([&] { return module_.Count("4:1") == 2; }, 700));
   const int first = module_.CycleOf("4:1");
   EXPECT_EQ(module_.CycleOf("4:1", first), first + 600);  // the next full minute
-  EXPECT_GT(module_.CycleOf("1", first + 30), first);     // after the module answered again
   Tick(2);
   EXPECT_FALSE(meas_.IsStartIncomplete());
   EXPECT_EQ(meas_.m_strConnection, "Verbindung OK");

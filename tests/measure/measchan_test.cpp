@@ -240,6 +240,39 @@ TEST_F(MeasChanTest, HeaderThatCannotBeWrittenDoesNotStartAndLeavesNoFile) {
   }
 }
 
+// After a refused start the row shows the last run's values but no file that
+// is not there: the one removed for a full disk, the one never made in a
+// missing folder. A file that is there (the user would not overwrite it) stays.
+TEST_F(MeasChanTest, RefusedStartNamesNoFileThatIsNotThere) {
+  ASSERT_TRUE(WriteFileBytes(dir_.file("old.dat"), "old records"));
+  const struct {
+    const char* what;
+    std::string path;
+    rlim_t sizeLimit;
+    bool kept;
+  } cases[] = {
+      {"full disk", dir_.file("new.dat"), 100, false},
+      {"missing folder", dir_.file("missing/k1.dat"), RLIM_INFINITY, false},
+      {"not overwritten", dir_.file("old.dat"), RLIM_INFINITY, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    chan_.SetOverwriteOk(TRUE);
+    StartOn("last.dat");
+    chan_.Stop();
+    ScriptedMessageBoxes boxes({IDNO});
+    chan_.SetDataFilePath(c.path.c_str());
+    chan_.SetOnFlag(TRUE);
+    {
+      FileSizeLimit limit(c.sizeLimit);
+      EXPECT_EQ(chan_.Start(60), -1);
+    }
+    EXPECT_EQ(boxes.count(), 1u);
+    EXPECT_STREQ(chan_.GetDataFilePath(), c.kept ? c.path.c_str() : "");
+    EXPECT_STREQ(chan_.GetColumnText(CHANCOL_FILENAME), c.kept ? "old.dat" : "");
+  }
+}
+
 // The running file is lost with its folder, or no longer the file at its
 // path: a write failure, reported once and shown, as for a full disk.
 TEST_F(MeasChanTest, DataFileGoneFromItsPathIsAWriteFailure) {

@@ -36,10 +36,21 @@ class UserListTest : public ::testing::Test {
   TempDir dir_;
 };
 
+// A new user gets the data directory given, never the file-system root.
+TEST(UserItem, NewUserStartsInTheGivenDirectory) {
+  CUserList list;
+  ASSERT_EQ(list.AddNewUser("/daten/kelvix"), 0);
+  ASSERT_EQ(list.AddNewUser(), 1);
+  ASSERT_EQ(list.AddUser("Anna", nullptr), 2);
+  EXPECT_STREQ(list.GetUser(1)->GetDataDir(), "/daten/kelvix");
+  EXPECT_STREQ(list.GetUser(2)->GetDataDir(), "");
+  EXPECT_STREQ(list.GetUser(3)->GetDataDir(), "");
+}
+
 TEST(UserItem, NewItemAndFieldLimits) {
   CUserItem item("ABCDEFGHIJKLMNOPQRSTUVWXYZ", 4);
   EXPECT_STREQ(item.GetShortName(), "ABCDEFGHIJKLMNOPQRS");
-  EXPECT_STREQ(item.GetDataDir(), "/");
+  EXPECT_STREQ(item.GetDataDir(), "");  // no user directory chosen
   EXPECT_STREQ(item.GetFullName(), "");
   EXPECT_EQ(item.GetIndex(), 4);
 
