@@ -35,7 +35,7 @@ class Rig {
     // The call journal is for tests; it would cost more than the path itself.
     using SetJournal = void (*)(std::int32_t);
     if (auto f = reinterpret_cast<SetJournal>(GetProcAddress(g_hCanlib, "canSimSetJournal"))) f(0);
-    peer_ = g_CanlibProcs.canOpenChannel(1, canOPEN_ACCEPT_VIRTUAL);
+    peer_ = g_CanlibProcs.canOpenChannel(1, canOPEN_EXCLUSIVE);
     if (peer_ < 0 || g_CanlibProcs.canBusOn(peer_) != canOK) return;
     channel_ = can_.m_ChanInfo[0].ptCanKvaserChannel;
   }

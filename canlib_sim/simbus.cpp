@@ -76,6 +76,7 @@ Bus::Bus() : m_loadMs(SteadyMs()), m_startMs(m_loadMs) {}
 
 Bus::~Bus() {
   g_gone.store(true, std::memory_order_release);
+  m_carrier.Stop();
   for (Handle& h : m_handles) {
     if (h.used) CloseHandleLocked(h);
   }
@@ -101,6 +102,7 @@ unsigned long Bus::NowMs() const { return static_cast<unsigned long>(SteadyMs() 
 void Bus::SetNowMs(unsigned long ms) { m_startMs.store(SteadyMs() - static_cast<std::int64_t>(ms)); }
 
 void Bus::Reset() {
+  m_carrier.Stop();
   RemoveNodes();
   {
     std::lock_guard<std::mutex> lock(m_mu);
@@ -145,7 +147,7 @@ std::int32_t Bus::ChannelData(std::int32_t channel, std::int32_t item, void* buf
     case canCHANNELDATA_CARD_TYPE: return PutU32(buffer, size, hwType);
     case canCHANNELDATA_CARD_NUMBER: return PutU32(buffer, size, 0);
     case canCHANNELDATA_CHAN_NO_ON_CARD: return PutU32(buffer, size, ch);
-    case canCHANNELDATA_CARD_SERIAL_NO: return PutU32(buffer, size, 10001);
+    case canCHANNELDATA_CARD_SERIAL_NO: return PutU64(buffer, size, 10001);
     case canCHANNELDATA_TRANS_SERIAL_NO: return PutU32(buffer, size, 0);
     case canCHANNELDATA_TRANS_TYPE: return PutU32(buffer, size, 14);
     case canCHANNELDATA_CARD_FIRMWARE_REV: return PutU64(buffer, size, Version(1, 2, 3, 4));
@@ -172,14 +174,22 @@ std::int32_t Bus::CheckHandle(std::int32_t hnd) {
   return Find(hnd) ? canOK : canERR_INVHANDLE;
 }
 
-std::int32_t Bus::Open(std::int32_t channel, std::int32_t /*flags*/) {
+std::int32_t Bus::Open(std::int32_t channel, std::int32_t flags) {
   std::lock_guard<std::mutex> lock(m_mu);
   if (channel < 0 || channel >= std::min(m_channelCount, kMaxChannels)) return canERR_NOTFOUND;
+  const bool exclusive = kLibraryThread && (flags & canOPEN_EXCLUSIVE) != 0;
+  if (kLibraryThread) {
+    for (const Handle& h : m_handles) {
+      if (h.used && h.channel == channel && (exclusive || h.exclusive)) return canERR_NOCHANNELS;
+    }
+  }
   for (int i = 0; i < kMaxHandles; ++i) {
     if (!m_handles[i].used) {
       m_handles[i] = Handle{};
       m_handles[i].used = true;
+      m_handles[i].serial = ++m_nextSerial;
       m_handles[i].channel = channel;
+      m_handles[i].exclusive = exclusive;
       return i;
     }
   }
@@ -188,10 +198,11 @@ std::int32_t Bus::Open(std::int32_t channel, std::int32_t /*flags*/) {
 
 std::int32_t Bus::Close(std::int32_t hnd) {
   {
-    std::lock_guard<std::mutex> lock(m_mu);
+    std::unique_lock<std::mutex> lock(m_mu);
     Handle* h = Find(hnd);
     if (!h) return canERR_INVHANDLE;
     CloseHandleLocked(*h);
+    WaitCallsLocked(lock);
   }
   m_cv.notify_all();
   return canOK;
@@ -264,8 +275,8 @@ int Bus::Deliver(const Frame& frame, const Handle* fromHandle, Due* due) {
       h.overrun = true;
       continue;
     }
-    if (h.rx.empty() && h.notify != nullptr && (h.notifyFlags & canNOTIFY_RX) != 0)
-      due->calls[due->count++] = {h.notify, h.notifyTag};
+    if ((kLibraryThread || h.rx.empty()) && h.notify != nullptr && (h.notifyFlags & canNOTIFY_RX) != 0)
+      due->calls[due->count++] = {static_cast<int>(&h - m_handles), h.serial, h.notify, h.notifyTag};
     h.rx.push_back(f);
     ++receivers;
   }
@@ -284,6 +295,55 @@ void Bus::Call(const Due& due) {
   }
 }
 
+void Bus::PostCalls(const Due& due) {
+  if (due.count == 0) return;
+  auto copy = std::make_shared<Due>(due);
+  m_carrier.Post(std::chrono::microseconds(0), [this, copy] { CallCurrent(*copy); });
+}
+
+void Bus::CallCurrent(const Due& due) {
+  // Called as the handles stand now: not after notification was switched
+  // off or the handle closed.
+  Due now;
+  {
+    std::lock_guard<std::mutex> lock(m_mu);
+    now.frame = due.frame;
+    for (int i = 0; i < due.count; ++i) {
+      const Handle& h = m_handles[due.calls[i].index];
+      if (!h.used || h.serial != due.calls[i].serial || h.notify == nullptr || (h.notifyFlags & canNOTIFY_RX) == 0)
+        continue;
+      now.calls[now.count++] = {due.calls[i].index, h.serial, h.notify, h.notifyTag};
+    }
+    if (now.count == 0) return;
+    ++m_calling;
+  }
+  Call(now);
+  {
+    std::lock_guard<std::mutex> lock(m_mu);
+    --m_calling;
+  }
+  m_callsDone.notify_all();
+}
+
+void Bus::WaitCallsLocked(std::unique_lock<std::mutex>& lock) {
+  if (!kLibraryThread || Carrier::OnThread()) return;
+  m_callsDone.wait(lock, [this] { return m_calling == 0; });
+}
+
+void Bus::Carry(const Frame& frame, const BusNode* from) {
+  Due due;
+  {
+    std::lock_guard<std::mutex> lock(m_mu);
+    Deliver(frame, nullptr, &due);
+  }
+  CallCurrent(due);
+  Notify(frame, from);
+}
+
+std::int32_t Bus::WaitCarried(std::uint32_t timeoutMs) {
+  return m_carrier.WaitIdle(timeoutMs) ? canOK : canERR_TIMEOUT;
+}
+
 void Bus::Notify(const Frame& frame, const BusNode* from) {
   std::vector<std::shared_ptr<BusNode>> nodes;
   {
@@ -298,11 +358,24 @@ void Bus::Notify(const Frame& frame, const BusNode* from) {
 int Bus::Send(const Frame& frame, const BusNode* from) {
   int receivers;
   Due due;
+  if (kLibraryThread && from != nullptr) {
+    {
+      std::lock_guard<std::mutex> lock(m_mu);
+      receivers = static_cast<int>(std::count_if(std::begin(m_handles), std::end(m_handles),
+                                                 [](const Handle& h) { return h.used && h.busOn; }));
+    }
+    m_carrier.Post(kCarryDelay, [this, frame, from] { Carry(frame, from); });
+    return receivers;
+  }
   {
     std::lock_guard<std::mutex> lock(m_mu);
     receivers = Deliver(frame, nullptr, &due);
   }
-  Call(due);
+  if (kLibraryThread) {
+    PostCalls(due);
+  } else {
+    Call(due);
+  }
   Notify(frame, from);
   return receivers;
 }
@@ -322,7 +395,11 @@ std::int32_t Bus::Write(std::int32_t hnd, const Frame& frame) {
     m_written.back().time = NowMs();
     hasNodes = !m_nodes.empty();
   }
-  Call(due);
+  if (kLibraryThread) {
+    PostCalls(due);
+  } else {
+    Call(due);
+  }
   if (hasNodes) Notify(frame, nullptr);
   return canOK;
 }
@@ -388,6 +465,7 @@ std::int32_t Bus::IoCtl(std::int32_t hnd, std::uint32_t func, void* /*buf*/, std
     case canIOCTL_FLUSH_TX_BUFFER:
       return canOK;
     case canIOCTL_CLEAR_ERROR_COUNTERS:
+      if (kLibraryThread) return canERR_PARAM;  // not on Linux
       h->overrun = false;
       return canOK;
     default:
@@ -396,12 +474,14 @@ std::int32_t Bus::IoCtl(std::int32_t hnd, std::uint32_t func, void* /*buf*/, std
 }
 
 std::int32_t Bus::SetNotify(std::int32_t hnd, void (*callback)(canNotifyData*), std::uint32_t flags, void* tag) {
-  std::lock_guard<std::mutex> lock(m_mu);
+  std::unique_lock<std::mutex> lock(m_mu);
   Handle* h = Find(hnd);
   if (!h) return canERR_INVHANDLE;
   h->notify = callback;
   h->notifyFlags = callback != nullptr ? flags : 0;
   h->notifyTag = tag;
+  if (kLibraryThread && h->notifyFlags != 0) h->rx.clear();
+  WaitCallsLocked(lock);
   return canOK;
 }
 

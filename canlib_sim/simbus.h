@@ -6,8 +6,18 @@
 // on the bus and every device; a frame that a device sends reaches every
 // handle on the bus and the other devices. Devices are called without any bus
 // lock held, so they may send from inside OnFrame, and from threads of their own.
+//
+// The vendor-Linux build (KX_CANLIB_SIM_LINUX) behaves as that library does:
+// frames from devices arrive kCarryDelay after they were sent, carried by the
+// library's own thread; that thread calls the receive notification once for
+// every frame a handle receives; switching notification on empties the
+// handle's receive queue; an exclusive open fails with canERR_NOCHANNELS
+// while another handle holds the channel (and any open while an exclusive
+// handle holds it); canIoCtl does not know canIOCTL_CLEAR_ERROR_COUNTERS.
+// The full build delivers and notifies at once, on the sending thread.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -17,10 +27,11 @@
 #include <vector>
 
 #include "can/canlib_api.h"
+#include "canlib_sim/canlib_sim.h"
+#include "canlib_sim/simcarrier.h"
 
 // Values that only the library itself gives meaning to: the program passes
 // the hardware type on as a number and uses nothing of the status flags.
-constexpr std::uint32_t canHWTYPE_VIRTUAL = 1;
 constexpr std::uint32_t canHWTYPE_LEAF = 48;
 constexpr std::uint32_t canSTAT_ERROR_PASSIVE = 1;
 constexpr std::uint32_t canSTAT_BUS_OFF = 2;
@@ -48,6 +59,13 @@ class BusNode {
 
 class Bus {
  public:
+#if KX_CANLIB_SIM_LINUX
+  static constexpr bool kLibraryThread = true;
+#else
+  static constexpr bool kLibraryThread = false;
+#endif
+  // A frame's way from a device over the bus (vendor-Linux build).
+  static constexpr std::chrono::microseconds kCarryDelay{kCanSimCarryDelayUs};
   static constexpr int kMaxChannels = 64;
   static constexpr int kMaxHandles = 64;
   static constexpr std::size_t kRxQueueLimit = 65536;
@@ -94,11 +112,17 @@ class Bus {
   std::int32_t WaitRx(std::int32_t hnd, long wantId, std::uint32_t timeoutMs);
   std::int32_t Status(std::int32_t hnd, unsigned long* flags);
   std::int32_t IoCtl(std::int32_t hnd, std::uint32_t func, void* buf, std::uint32_t len);
-  // The handle's notification: callback(data) for every frame that arrives
-  // in its empty receive queue, while flags hold canNOTIFY_RX. Called on the
-  // thread that put the frame on the bus, without any bus lock held.
+  // The handle's notification, while flags hold canNOTIFY_RX: callback(data)
+  // without any bus lock held, for every frame that arrives in its empty
+  // receive queue on the thread that put the frame on the bus (full build),
+  // or for every frame it receives on the library's thread (vendor-Linux
+  // build; no call comes once notification is off or the handle is closed).
   std::int32_t SetNotify(std::int32_t hnd, void (*callback)(canNotifyData*), std::uint32_t flags, void* tag);
   std::int32_t CheckHandle(std::int32_t hnd);
+
+  // Until every frame on its way has arrived and every notification due has
+  // been called: canOK, or canERR_TIMEOUT.
+  std::int32_t WaitCarried(std::uint32_t timeoutMs);
 
   std::int32_t TakeWritten(Frame* out);
   std::int32_t WrittenCount();
@@ -108,7 +132,9 @@ class Bus {
  private:
   struct Handle {
     bool used = false;
+    std::uint32_t serial = 0;  // tells a handle from a later one with the same number
     std::int32_t channel = -1;
+    bool exclusive = false;
     bool busOn = false;
     long freq = 0;
     std::uint32_t params[5] = {};
@@ -124,6 +150,8 @@ class Bus {
     Frame frame;
     int count = 0;
     struct {
+      int index;
+      std::uint32_t serial;
       void (*callback)(canNotifyData*);
       void* tag;
     } calls[kMaxHandles];
@@ -137,10 +165,21 @@ class Bus {
   int Deliver(const Frame& frame, const Handle* fromHandle, Due* due);
   void Notify(const Frame& frame, const BusNode* from);  // caller holds no lock
   static void Call(const Due& due);                      // caller holds no lock
+  // Vendor-Linux build: the notifications of due on the library's thread;
+  // Carry delivers a device's frame there.
+  void PostCalls(const Due& due);
+  void CallCurrent(const Due& due);  // on the library's thread, no lock held
+  void Carry(const Frame& frame, const BusNode* from);
+  // Until no notification is being called (but from the library's thread itself).
+  void WaitCallsLocked(std::unique_lock<std::mutex>& lock);
 
   std::mutex m_mu;
   std::condition_variable m_cv;
   int m_waiters = 0;
+  std::uint32_t m_nextSerial = 0;
+  int m_calling = 0;  // notifications being called on the library's thread
+  std::condition_variable m_callsDone;
+  Carrier m_carrier;
   Handle m_handles[kMaxHandles];
   std::int32_t m_channelCount = 2;
   std::uint32_t m_hwType = 1;
