@@ -76,7 +76,7 @@ Bus::Bus() : m_loadMs(SteadyMs()), m_startMs(m_loadMs) {}
 
 Bus::~Bus() {
   g_gone.store(true, std::memory_order_release);
-  m_carrier.Stop();
+  StopCarrier();
   for (Handle& h : m_handles) {
     if (h.used) CloseHandleLocked(h);
   }
@@ -102,7 +102,7 @@ unsigned long Bus::NowMs() const { return static_cast<unsigned long>(SteadyMs() 
 void Bus::SetNowMs(unsigned long ms) { m_startMs.store(SteadyMs() - static_cast<std::int64_t>(ms)); }
 
 void Bus::Reset() {
-  m_carrier.Stop();
+  StopCarrier();
   RemoveNodes();
   {
     std::lock_guard<std::mutex> lock(m_mu);
@@ -187,7 +187,6 @@ std::int32_t Bus::Open(std::int32_t channel, std::int32_t flags) {
     if (!m_handles[i].used) {
       m_handles[i] = Handle{};
       m_handles[i].used = true;
-      m_handles[i].serial = ++m_nextSerial;
       m_handles[i].channel = channel;
       m_handles[i].exclusive = exclusive;
       return i;
@@ -275,8 +274,15 @@ int Bus::Deliver(const Frame& frame, const Handle* fromHandle, Due* due) {
       h.overrun = true;
       continue;
     }
-    if ((kLibraryThread || h.rx.empty()) && h.notify != nullptr && (h.notifyFlags & canNOTIFY_RX) != 0)
-      due->calls[due->count++] = {static_cast<int>(&h - m_handles), h.serial, h.notify, h.notifyTag};
+    if (h.notify != nullptr && (h.notifyFlags & canNOTIFY_RX) != 0) {
+      if (kLibraryThread) {
+        ++h.owed;
+        h.last = f;
+        WakeCarrierLocked();
+      } else if (h.rx.empty()) {
+        due->calls[due->count++] = {h.notify, h.notifyTag};
+      }
+    }
     h.rx.push_back(f);
     ++receivers;
   }
@@ -284,64 +290,17 @@ int Bus::Deliver(const Frame& frame, const Handle* fromHandle, Due* due) {
   return receivers;
 }
 
+void Bus::CallOne(void (*callback)(canNotifyData*), void* tag, const Frame& frame) {
+  canNotifyData data{};
+  data.tag = tag;
+  data.eventType = kEventRx;
+  data.info.rx.id = frame.id;
+  data.info.rx.time = frame.time;
+  callback(&data);
+}
+
 void Bus::Call(const Due& due) {
-  for (int i = 0; i < due.count; ++i) {
-    canNotifyData data{};
-    data.tag = due.calls[i].tag;
-    data.eventType = kEventRx;
-    data.info.rx.id = due.frame.id;
-    data.info.rx.time = due.frame.time;
-    due.calls[i].callback(&data);
-  }
-}
-
-void Bus::PostCalls(const Due& due) {
-  if (due.count == 0) return;
-  auto copy = std::make_shared<Due>(due);
-  m_carrier.Post(std::chrono::microseconds(0), [this, copy] { CallCurrent(*copy); });
-}
-
-void Bus::CallCurrent(const Due& due) {
-  // Called as the handles stand now: not after notification was switched
-  // off or the handle closed.
-  Due now;
-  {
-    std::lock_guard<std::mutex> lock(m_mu);
-    now.frame = due.frame;
-    for (int i = 0; i < due.count; ++i) {
-      const Handle& h = m_handles[due.calls[i].index];
-      if (!h.used || h.serial != due.calls[i].serial || h.notify == nullptr || (h.notifyFlags & canNOTIFY_RX) == 0)
-        continue;
-      now.calls[now.count++] = {due.calls[i].index, h.serial, h.notify, h.notifyTag};
-    }
-    if (now.count == 0) return;
-    ++m_calling;
-  }
-  Call(now);
-  {
-    std::lock_guard<std::mutex> lock(m_mu);
-    --m_calling;
-  }
-  m_callsDone.notify_all();
-}
-
-void Bus::WaitCallsLocked(std::unique_lock<std::mutex>& lock) {
-  if (!kLibraryThread || Carrier::OnThread()) return;
-  m_callsDone.wait(lock, [this] { return m_calling == 0; });
-}
-
-void Bus::Carry(const Frame& frame, const BusNode* from) {
-  Due due;
-  {
-    std::lock_guard<std::mutex> lock(m_mu);
-    Deliver(frame, nullptr, &due);
-  }
-  CallCurrent(due);
-  Notify(frame, from);
-}
-
-std::int32_t Bus::WaitCarried(std::uint32_t timeoutMs) {
-  return m_carrier.WaitIdle(timeoutMs) ? canOK : canERR_TIMEOUT;
+  for (int i = 0; i < due.count; ++i) CallOne(due.calls[i].callback, due.calls[i].tag, due.frame);
 }
 
 void Bus::Notify(const Frame& frame, const BusNode* from) {
@@ -359,23 +318,20 @@ int Bus::Send(const Frame& frame, const BusNode* from) {
   int receivers;
   Due due;
   if (kLibraryThread && from != nullptr) {
-    {
-      std::lock_guard<std::mutex> lock(m_mu);
-      receivers = static_cast<int>(std::count_if(std::begin(m_handles), std::end(m_handles),
-                                                 [](const Handle& h) { return h.used && h.busOn; }));
-    }
-    m_carrier.Post(kCarryDelay, [this, frame, from] { Carry(frame, from); });
-    return receivers;
+    std::lock_guard<std::mutex> lock(m_mu);
+    // Frames keep their order on the bus.
+    auto due = std::chrono::steady_clock::now() + kCarryDelay;
+    if (!m_inFlight.empty()) due = std::max(due, m_inFlight.back().due);
+    m_inFlight.push_back(InFlight{due, frame, from});
+    WakeCarrierLocked();
+    return static_cast<int>(std::count_if(std::begin(m_handles), std::end(m_handles),
+                                          [](const Handle& h) { return h.used && h.busOn; }));
   }
   {
     std::lock_guard<std::mutex> lock(m_mu);
     receivers = Deliver(frame, nullptr, &due);
   }
-  if (kLibraryThread) {
-    PostCalls(due);
-  } else {
-    Call(due);
-  }
+  Call(due);
   Notify(frame, from);
   return receivers;
 }
@@ -395,11 +351,7 @@ std::int32_t Bus::Write(std::int32_t hnd, const Frame& frame) {
     m_written.back().time = NowMs();
     hasNodes = !m_nodes.empty();
   }
-  if (kLibraryThread) {
-    PostCalls(due);
-  } else {
-    Call(due);
-  }
+  Call(due);
   if (hasNodes) Notify(frame, nullptr);
   return canOK;
 }
@@ -480,6 +432,7 @@ std::int32_t Bus::SetNotify(std::int32_t hnd, void (*callback)(canNotifyData*), 
   h->notify = callback;
   h->notifyFlags = callback != nullptr ? flags : 0;
   h->notifyTag = tag;
+  h->owed = 0;
   if (kLibraryThread && h->notifyFlags != 0) h->rx.clear();
   WaitCallsLocked(lock);
   return canOK;

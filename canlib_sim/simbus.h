@@ -24,11 +24,11 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "can/canlib_api.h"
 #include "canlib_sim/canlib_sim.h"
-#include "canlib_sim/simcarrier.h"
 
 // Values that only the library itself gives meaning to: the program passes
 // the hardware type on as a number and uses nothing of the status flags.
@@ -132,7 +132,6 @@ class Bus {
  private:
   struct Handle {
     bool used = false;
-    std::uint32_t serial = 0;  // tells a handle from a later one with the same number
     std::int32_t channel = -1;
     bool exclusive = false;
     bool busOn = false;
@@ -144,14 +143,20 @@ class Bus {
     void (*notify)(canNotifyData*) = nullptr;
     std::uint32_t notifyFlags = 0;
     void* notifyTag = nullptr;
+    std::uint32_t owed = 0;  // frames received and not yet told (vendor-Linux build)
+    Frame last;              // the newest of them
+  };
+  // A device's frame on its way (vendor-Linux build).
+  struct InFlight {
+    std::chrono::steady_clock::time_point due;
+    Frame frame;
+    const BusNode* from;
   };
   // The notifications of one delivered frame, due once the bus lock is released.
   struct Due {
     Frame frame;
     int count = 0;
     struct {
-      int index;
-      std::uint32_t serial;
       void (*callback)(canNotifyData*);
       void* tag;
     } calls[kMaxHandles];
@@ -165,21 +170,28 @@ class Bus {
   int Deliver(const Frame& frame, const Handle* fromHandle, Due* due);
   void Notify(const Frame& frame, const BusNode* from);  // caller holds no lock
   static void Call(const Due& due);                      // caller holds no lock
-  // Vendor-Linux build: the notifications of due on the library's thread;
-  // Carry delivers a device's frame there.
-  void PostCalls(const Due& due);
-  void CallCurrent(const Due& due);  // on the library's thread, no lock held
-  void Carry(const Frame& frame, const BusNode* from);
+  static void CallOne(void (*callback)(canNotifyData*), void* tag, const Frame& frame);
+  // The library's thread (vendor-Linux build, canlib_sim/simcarry.cpp): it
+  // delivers the frames on their way when they are due and calls the
+  // notifications owed, one per frame.
+  void WakeCarrierLocked();  // caller holds m_mu; starts the thread when needed
+  void StopCarrier();        // caller holds no lock
+  void CarrierLoop(std::uint64_t generation);
+  bool CarriedLocked() const;
   // Until no notification is being called (but from the library's thread itself).
   void WaitCallsLocked(std::unique_lock<std::mutex>& lock);
 
   std::mutex m_mu;
   std::condition_variable m_cv;
   int m_waiters = 0;
-  std::uint32_t m_nextSerial = 0;
-  int m_calling = 0;  // notifications being called on the library's thread
-  std::condition_variable m_callsDone;
-  Carrier m_carrier;
+  // The library's thread and what it has to do.
+  std::thread m_carrier;
+  std::uint64_t m_carrierGeneration = 0;  // a thread runs while it is its own
+  std::condition_variable m_carrierWork;
+  std::deque<InFlight> m_inFlight;
+  bool m_carrierBusy = false;  // working a batch
+  int m_calling = 0;           // notifications being called
+  std::condition_variable m_carrierDone;  // a batch done
   Handle m_handles[kMaxHandles];
   std::int32_t m_channelCount = 2;
   std::uint32_t m_hwType = 1;
