@@ -78,7 +78,7 @@ int CCanKvaserChannel::CanStart(HWND window, int index, int bitrate) {
   LPCSTR name = RecordName(parent, index);
 
   if (!m_bOpen) {
-    // For this program alone: the module's answers must not go to another reader.
+    // Exclusive, as the program has always opened it: no other program shares the channel meanwhile.
     const int h = g_CanlibProcs.canOpenChannel(index, canOPEN_EXCLUSIVE);
     if (h < 0) {
       m_nOpenStatus = h;

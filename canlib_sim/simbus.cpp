@@ -320,9 +320,9 @@ int Bus::Send(const Frame& frame, const BusNode* from) {
   if (kLibraryThread && from != nullptr) {
     std::lock_guard<std::mutex> lock(m_mu);
     // Frames keep their order on the bus.
-    auto due = std::chrono::steady_clock::now() + kCarryDelay;
-    if (!m_inFlight.empty()) due = std::max(due, m_inFlight.back().due);
-    m_inFlight.push_back(InFlight{due, frame, from});
+    auto arrival = std::chrono::steady_clock::now() + kCarryDelay;
+    if (!m_inFlight.empty()) arrival = std::max(arrival, m_inFlight.back().due);
+    m_inFlight.push_back(InFlight{arrival, frame, from});
     WakeCarrierLocked();
     return static_cast<int>(std::count_if(std::begin(m_handles), std::end(m_handles),
                                           [](const Handle& h) { return h.used && h.busOn; }));
