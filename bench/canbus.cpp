@@ -1,6 +1,7 @@
 // Frames through the CAN worker thread, from canWrite on the second channel of
-// the virtual bus into the receive FIFO of the first; and what an idle worker
-// costs. A saturated 1 Mbit/s bus carries about 8,000 standard frames a second;
+// the virtual bus into the receive FIFO of the first, the worker woken as a
+// real adapter wakes it: by the library's notification from a thread of its
+// own, once per frame; and what an idle worker costs. A saturated 1 Mbit/s bus carries about 8,000 standard frames a second;
 // the path must carry ten times that: in batches that the reader drains before
 // the next is sent, and as a sustained stream at a fixed offered rate, in
 // which every frame carries a sequence number and whatever is lost or comes
@@ -35,7 +36,7 @@ class Rig {
     // The call journal is for tests; it would cost more than the path itself.
     using SetJournal = void (*)(std::int32_t);
     if (auto f = reinterpret_cast<SetJournal>(GetProcAddress(g_hCanlib, "canSimSetJournal"))) f(0);
-    peer_ = g_CanlibProcs.canOpenChannel(1, canOPEN_ACCEPT_VIRTUAL);
+    peer_ = g_CanlibProcs.canOpenChannel(1, canOPEN_EXCLUSIVE);
     if (peer_ < 0 || g_CanlibProcs.canBusOn(peer_) != canOK) return;
     channel_ = can_.m_ChanInfo[0].ptCanKvaserChannel;
   }

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "can/cankvaser.h"
+#include "can/canlib_api.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ const CodeText kStatusTexts[] = {
     {-3, "canERR_NOTFOUND - Specified hw not found"},
     {-4, "canERR_NOMEM - Out of memory"},
     {-5, "canERR_NOCHANNELS - No channels avaliable"},
-    {-6, "canERR_RESERVED_3 - "},
+    {-6, "canERR_INTERRUPTED - Interrupted by signals"},
     {-7, "canERR_TIMEOUT - Timeout occurred"},
     {-8, "canERR_NOTINITIALIZED - Lib not initialized"},
     {-9, "canERR_NOHANDLES - Can't get handle"},
@@ -41,7 +42,7 @@ const CodeText kStatusTexts[] = {
     {-16, "canERR_DYNALOAD - Can't find requested DLL"},
     {-17, "canERR_DYNALIB - DLL seems to be wrong version"},
     {-18, "canERR_DYNAINIT - Error when initializing DLL"},
-    {-19, "canERR_RESERVED_4 - "},
+    {-19, "canERR_NOT_SUPPORTED - Not supported"},
     {-20, "canERR_RESERVED_5 - "},
     {-21, "canERR_RESERVED_6 - "},
     {-22, "canERR_RESERVED_2 - "},
@@ -51,6 +52,7 @@ const CodeText kStatusTexts[] = {
     {-26, "canERR_NOCARD - The card was removed or not inserted"},
     {-27, "canERR_RESERVED_7 - "},
     {-28, "canERR_REGISTRY - Error in the Registry"},
+    {-29, "canERR_LICENSE - The operation requires a license"},
     {-30, "canERR_INTERNAL - Internal error in the driver."},
     {-31, "canERR_NO_ACCESS -  Access denied"},
     {-32, "canERR_NOT_IMPLEMENTED - Requested function is not implemented"},
@@ -116,6 +118,12 @@ const CodeText kStatusFlags[] = {
 }  // namespace
 
 std::string CCanKvaser::CanErrorText(int status) { return Lookup(kStatusTexts, status, ""); }
+
+LPCSTR CCanKvaser::OpenFailureText(int status, DWORD cardType) {
+  if (status == canERR_NOCHANNELS) return "Kanal wird von einem anderen Programm benutzt";
+  if (status == canERR_NOTFOUND && cardType == canHWTYPE_VIRTUAL) return "virtueller Kanal kann nicht benutzt werden";
+  return "";
+}
 
 LPCSTR CCanKvaser::HwTypeName(int code) { return Lookup(kHwTypes, code, "Hardware Type Unknonwn"); }
 

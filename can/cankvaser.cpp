@@ -76,6 +76,7 @@ void CCanKvaser::InitChannelRecords() {
     rec.m_nRxCount = 0;
     rec.m_nErrCount = 0;
     rec.m_nRxDropCount = 0;
+    rec.m_nRxForeignCount = 0;
     rec.ptCanKvaserChannel = nullptr;
     rec.m_pThread = nullptr;
     rec.m_hStopEvent = nullptr;
@@ -192,8 +193,8 @@ int CCanKvaser::CanOpen() {
     get32(canCHANNELDATA_CARD_NUMBER, &rec.m_dwCardNumber);
     get32(canCHANNELDATA_CHAN_NO_ON_CARD, &rec.m_dwChanNoOnCard);
     get32(canCHANNELDATA_TRANS_TYPE, &rec.m_dwTransType);
-    get32(canCHANNELDATA_CARD_SERIAL_NO, &rec.m_dwCardSerialNo);
     get32(canCHANNELDATA_TRANS_SERIAL_NO, &rec.m_dwTransSerialNo);
+    rec.m_dwCardSerialNo = get64(canCHANNELDATA_CARD_SERIAL_NO);
     const std::uint64_t fw = get64(canCHANNELDATA_CARD_FIRMWARE_REV);
     const std::uint64_t hw = get64(canCHANNELDATA_CARD_HARDWARE_REV);
     const std::uint64_t dllFile = get64(canCHANNELDATA_DLL_FILE_VERSION);
@@ -208,10 +209,10 @@ int CCanKvaser::CanOpen() {
     device[sizeof device - 1] = '\0';
 
     GetChannelName(i, 0);
-    AddInfo(StrFormat("Kvaser Treiber CanOpen - Kanalinfo - Chan=%d HwType=%s CardNo=%d ChanNo=%d TransTyp=%d SerNo=%d",
+    AddInfo(StrFormat("Kvaser Treiber CanOpen - Kanalinfo - Chan=%d HwType=%s CardNo=%d ChanNo=%d TransTyp=%d SerNo=%llu",
                       i, HwTypeName(static_cast<int>(rec.m_dwCardType)), static_cast<int>(rec.m_dwCardNumber),
                       static_cast<int>(rec.m_dwChanNoOnCard), static_cast<int>(rec.m_dwTransType),
-                      static_cast<int>(rec.m_dwCardSerialNo)));
+                      static_cast<unsigned long long>(rec.m_dwCardSerialNo)));
     AddInfo(StrFormat("Kvaser Treiber CanOpen - Kanalinfo - Chan=%d FWRev=%d.%d.%d.%d HWRev=%d.%d "
                       "DllFileVer=%d.%d.%d DllProdVer=%d.%d DrvFileVer=%d.%d DrvProdVer=%d.%d",
                       i, Word(fw, 3), Word(fw, 2), Word(fw, 1), Word(fw, 0), Word(hw, 1), Word(hw, 0),
@@ -317,9 +318,12 @@ int CCanKvaser::StartChannel(HWND window, LPCSTR name, LPCSTR bitrateText, int u
   }
   const int started = channel->CanStart(window, index, rec.m_nBitrate);
   if (started < 0) {
+    const std::string why = OpenFailureText(channel->m_nOpenStatus, rec.m_dwCardType);
     delete channel;  // leaves the bus and closes the handle
     rec.m_nBitrate = formerRate;
-    Fail(StrFormat("Kvaser Treiber StartChannel - CanStart Fehler=  %d - Stop", started));
+    std::string line = StrFormat("Kvaser Treiber StartChannel - CanStart Fehler=  %d - Stop", started);
+    if (!why.empty()) line += " - " + why;
+    Fail(line);
     return started;
   }
   channel->m_nUserValue = userValue;

@@ -42,7 +42,7 @@ struct CanChannelInfo {
   DWORD m_dwChanNoOnCard;   // from 0 (item 6)
   DWORD m_dwTransType;      // item 17
   DWORD m_dwTransCap;       // item 2
-  DWORD m_dwCardSerialNo;   // item 7
+  std::uint64_t m_dwCardSerialNo;  // item 7, 8 bytes
   DWORD m_dwTransSerialNo;  // item 8
   BYTE m_bEnabled;          // set once the channel has been started
   std::atomic<BYTE> m_bThreadRunning;
@@ -51,6 +51,9 @@ struct CanChannelInfo {
   std::atomic<int> m_nRxCount;      // frames read and offered to the receive FIFO
   std::atomic<int> m_nErrCount;     // read, status and write errors of the worker
   std::atomic<int> m_nRxDropCount;  // frames read but not kept (FIFO full, receive lock not in use)
+  // Frames read that are not standard data frames (extended identifier,
+  // remote request, error frame): another node's, never the module's answers.
+  std::atomic<int> m_nRxForeignCount;
   CCanKvaserChannel* ptCanKvaserChannel;
   HANDLE m_pThread;     // the worker; signalled when it has ended
   HANDLE m_hStopEvent;  // auto-reset
@@ -65,7 +68,8 @@ class CCanKvaserChannel {
   CCanKvaserChannel(const CCanKvaserChannel&) = delete;
   CCanKvaserChannel& operator=(const CCanKvaserChannel&) = delete;
 
-  // 1 on the bus; -1 no parent, -3 bad index, -4..-7 a library call failed.
+  // 1 on the bus; -1 no parent, -3 bad index, -4..-7 a library call failed
+  // (-4: the open, its status in m_nOpenStatus).
   int CanStart(HWND window, int index, int bitrate);
   // 0; -1 when leaving the bus or closing failed.
   int CanStop();
@@ -101,6 +105,7 @@ class CCanKvaserChannel {
   std::string m_strStatus;
   CCanKvaser* m_pCanKvaser;
   std::atomic<int> m_nTxDropCount;  // frames refused by a full transmit FIFO
+  int m_nOpenStatus;                // canOpenChannel's status when it failed; 0 none
   // Why the worker ended on its own: the failed read's status, kThreadWaitFailed, 0 none.
   static constexpr int kThreadWaitFailed = -1000;
   std::atomic<int> m_nThreadError;
@@ -139,6 +144,9 @@ class CCanKvaser {
 
   // Texts for library codes.
   static std::string CanErrorText(int status);
+  // What a failed canOpenChannel means for the user; "" when nothing more
+  // than its code can be said.
+  static LPCSTR OpenFailureText(int status, DWORD cardType);
   static LPCSTR HwTypeName(int code);
   static LPCSTR HwFamilyName(int code);
   static LPCSTR TransceiverName(int code);

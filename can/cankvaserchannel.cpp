@@ -49,6 +49,7 @@ CCanKvaserChannel::CCanKvaserChannel(CCanKvaser* pParent)
       m_nDriverType(-1),
       m_pCanKvaser(pParent),
       m_nTxDropCount(0),
+      m_nOpenStatus(0),
       m_nThreadError(0) {
   std::memset(m_szName, 0, sizeof m_szName);
 }
@@ -77,11 +78,17 @@ int CCanKvaserChannel::CanStart(HWND window, int index, int bitrate) {
   LPCSTR name = RecordName(parent, index);
 
   if (!m_bOpen) {
-    const int h = g_CanlibProcs.canOpenChannel(index, canOPEN_ACCEPT_VIRTUAL);
+    // Exclusive, as the program has always opened it: no other program shares the channel meanwhile.
+    const int h = g_CanlibProcs.canOpenChannel(index, canOPEN_EXCLUSIVE);
     if (h < 0) {
-      parent->AddError(StrFormat("Kvaser Treiber Channel - %s - CanStart - Fehler canOpenChannel hnd: %d", name, h));
+      m_nOpenStatus = h;
+      std::string line = StrFormat("Kvaser Treiber Channel - %s - CanStart - Fehler canOpenChannel hnd: %d", name, h);
+      const std::string why = CCanKvaser::OpenFailureText(h, parent->m_ChanInfo[index].m_dwCardType);
+      if (!why.empty()) line += " - " + why;
+      parent->AddError(line);
       return -4;
     }
+    m_nOpenStatus = 0;
     hnd = h;
     m_bOpen = 1;
   }
@@ -246,6 +253,14 @@ bool ReadAll(CanChannelInfo& rec, CCanKvaserChannel& ch, CCanKvaser& parent, int
     msg.dlc = dlc;
     msg.flags = flags;
     msg.time = static_cast<DWORD>(time);
+    if ((flags & (canMSG_RTR | canMSG_EXT | canMSG_ERROR_FRAME)) != 0) {
+      // Another node's frame, whatever its identifier: the module sends standard data frames only.
+      if (++rec.m_nRxForeignCount == 1)
+        parent.AddInfo(StrFormat("Kvaser Treiber Thread - %s - Rahmen ignoriert (kein Standard-Datenrahmen): "
+                                 "Id=%ld Flags=0x%X",
+                                 rec.m_szName, id, flags));
+      continue;
+    }
     if (g_bCanRxLockInit.load(std::memory_order_acquire) == 1) {
       int pushed;
       {
@@ -324,6 +339,7 @@ UINT KvaserCanThread(void* pParam) {
     rec->m_nRxCount = 0;
     rec->m_nErrCount = 0;
     rec->m_nRxDropCount = 0;
+    rec->m_nRxForeignCount = 0;
     ch->m_nThreadError = 0;
     rec->m_bThreadRunning = 1;
     const std::string onBus = StrFormat("Kvaser Treiber Thread - %s - ON Bus", rec->m_szName);
@@ -331,6 +347,10 @@ UINT KvaserCanThread(void* pParam) {
     Trace(onBus.c_str());
 
     RunWorker(*rec, *ch, parent, ch->GetHandle());
+
+    if (const int foreign = rec->m_nRxForeignCount.load(); foreign != 0)
+      parent.AddInfo(StrFormat("Kvaser Treiber Thread - %s - Rahmen ignoriert (kein Standard-Datenrahmen): %d",
+                               rec->m_szName, foreign));
 
     const std::string offBus = StrFormat("Kvaser Treiber Thread - %s - OFF Bus", rec->m_szName);
     parent.AddInfo(offBus);

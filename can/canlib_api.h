@@ -21,6 +21,7 @@ constexpr int canERR_NOMSG = -2;
 constexpr int canERR_NOTFOUND = -3;
 constexpr int canERR_NOMEM = -4;
 constexpr int canERR_NOCHANNELS = -5;
+constexpr int canERR_INTERRUPTED = -6;
 constexpr int canERR_TIMEOUT = -7;
 constexpr int canERR_NOTINITIALIZED = -8;
 constexpr int canERR_NOHANDLES = -9;
@@ -40,8 +41,21 @@ constexpr int canBITRATE_50K = -7;
 constexpr int canBITRATE_83K = -8;
 constexpr int canBITRATE_10K = -9;
 
-// canOpenChannel flags.
-constexpr int canOPEN_ACCEPT_VIRTUAL = 8;
+// canOpenChannel flags. The program opens its channel exclusively: while it
+// holds it, no other program (a bus monitor, a second instance) gets it.
+// Without canOPEN_ACCEPT_VIRTUAL the library refuses its virtual channels.
+constexpr int canOPEN_EXCLUSIVE = 0x08;
+constexpr int canOPEN_ACCEPT_VIRTUAL = 0x20;
+
+// Flags of a frame (canRead, canWrite). A standard data frame has none of
+// canMSG_RTR, canMSG_EXT and canMSG_ERROR_FRAME.
+constexpr unsigned int canMSG_RTR = 0x0001;
+constexpr unsigned int canMSG_STD = 0x0002;
+constexpr unsigned int canMSG_EXT = 0x0004;
+constexpr unsigned int canMSG_ERROR_FRAME = 0x0020;
+
+// Hardware type (canCHANNELDATA_CARD_TYPE) of the library's virtual channels.
+constexpr unsigned int canHWTYPE_VIRTUAL = 1;
 
 // Driver modes (canSetBusOutputControl / canGetBusOutputControl).
 constexpr unsigned int canDRIVER_OFF = 0;
@@ -49,7 +63,8 @@ constexpr unsigned int canDRIVER_SILENT = 1;
 constexpr unsigned int canDRIVER_NORMAL = 4;
 constexpr unsigned int canDRIVER_SELFRECEPTION = 8;
 
-// canIoCtl functions.
+// canIoCtl functions. The Linux library does not implement
+// canIOCTL_CLEAR_ERROR_COUNTERS (canERR_PARAM).
 constexpr unsigned int canIOCTL_CLEAR_ERROR_COUNTERS = 5;
 constexpr unsigned int canIOCTL_FLUSH_RX_BUFFER = 10;
 constexpr unsigned int canIOCTL_FLUSH_TX_BUFFER = 11;
@@ -67,7 +82,7 @@ constexpr int canCHANNELDATA_TRANS_CAP = 2;
 constexpr int canCHANNELDATA_CARD_TYPE = 4;
 constexpr int canCHANNELDATA_CARD_NUMBER = 5;
 constexpr int canCHANNELDATA_CHAN_NO_ON_CARD = 6;
-constexpr int canCHANNELDATA_CARD_SERIAL_NO = 7;
+constexpr int canCHANNELDATA_CARD_SERIAL_NO = 7;  // 8 bytes; a smaller buffer is refused
 constexpr int canCHANNELDATA_TRANS_SERIAL_NO = 8;
 constexpr int canCHANNELDATA_CARD_FIRMWARE_REV = 9;
 constexpr int canCHANNELDATA_CARD_HARDWARE_REV = 10;

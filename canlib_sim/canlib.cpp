@@ -552,5 +552,6 @@ CANLIB_API std::int32_t canSimTakeWritten(std::int32_t* id, void* data, std::uin
 }
 
 CANLIB_API std::int32_t canSimWrittenCount(void) { return Bus::Instance().WrittenCount(); }
+CANLIB_API std::int32_t canSimWaitBus(std::uint32_t timeoutMs) { return Bus::Instance().WaitCarried(timeoutMs); }
 CANLIB_API std::int32_t canSimOpenHandles(void) { return Bus::Instance().OpenHandles(); }
 CANLIB_API std::int32_t canSimPending(std::int32_t hnd) { return Bus::Instance().Pending(hnd); }

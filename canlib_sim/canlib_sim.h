@@ -5,7 +5,14 @@
 //
 // The library is built twice: libkelvix_canlib_sim.so exports all thirty
 // entry points that the program binds, libkelvix_canlib_sim_linux.so only
-// those that the vendor's Linux library exports. Both export these controls.
+// those that the vendor's Linux library exports and behaves as that library
+// does (canlib_sim/simbus.h): the module's frames arrive a little after it
+// sent them, notifications come from a thread of the library's own, once per
+// frame, and a channel opened with canOPEN_EXCLUSIVE is refused to every
+// other handle. Both export these controls.
+
+// How long the vendor-Linux build's bus takes to carry a device's frame.
+constexpr std::uint32_t kCanSimCarryDelayUs = 500;
 
 #include <cstdint>
 
@@ -62,6 +69,11 @@ CANLIB_API void canSimAddEchoNode(std::int32_t fromId, std::int32_t toId);
 CANLIB_API std::int32_t canSimTakeWritten(std::int32_t* id, void* data, std::uint32_t* dlc, std::uint32_t* flags);
 CANLIB_API std::int32_t canSimWrittenCount(void);
 
+// Waits until every frame on its way over the bus has arrived and every
+// notification due has been called: canOK, or canERR_TIMEOUT after timeoutMs.
+// Nothing is ever on its way in the full build.
+CANLIB_API std::int32_t canSimWaitBus(std::uint32_t timeoutMs);
+
 // Handles open now; frames waiting in a handle's receive queue (-1 for no such handle).
 CANLIB_API std::int32_t canSimOpenHandles(void);
 CANLIB_API std::int32_t canSimPending(std::int32_t hnd);
@@ -71,8 +83,9 @@ CANLIB_API std::int32_t canSimPending(std::int32_t hnd);
 // One measuring module sits on the bus after every reset (canSimReset puts a
 // new one there with the power-on state below). It answers request frames on
 // identifier 100 at once, on the thread that wrote them (the CAN worker, or the
-// caller of canSimInject), so the answers wait in the channels' receive queues
-// when canWrite returns. Power-on state: interval 60 s, 3 averages, inputs 1
+// caller of canSimInject): in the full build the answers wait in the channels'
+// receive queues when canWrite returns, in the vendor-Linux build they are on
+// their way (canSimWaitBus). Power-on state: interval 60 s, 3 averages, inputs 1
 // to 4 switched on (5 and 6 are always measured), not measuring; every input
 // has a Pt100 (R0 100 ohm) at 21.0, 21.5, ... 23.5 degC for inputs 1 to 6,
 // drifting slowly by +-0.2 degC over 30 minutes; no fault.

@@ -76,6 +76,7 @@ Bus::Bus() : m_loadMs(SteadyMs()), m_startMs(m_loadMs) {}
 
 Bus::~Bus() {
   g_gone.store(true, std::memory_order_release);
+  StopCarrier();
   for (Handle& h : m_handles) {
     if (h.used) CloseHandleLocked(h);
   }
@@ -101,6 +102,7 @@ unsigned long Bus::NowMs() const { return static_cast<unsigned long>(SteadyMs() 
 void Bus::SetNowMs(unsigned long ms) { m_startMs.store(SteadyMs() - static_cast<std::int64_t>(ms)); }
 
 void Bus::Reset() {
+  StopCarrier();
   RemoveNodes();
   {
     std::lock_guard<std::mutex> lock(m_mu);
@@ -145,7 +147,7 @@ std::int32_t Bus::ChannelData(std::int32_t channel, std::int32_t item, void* buf
     case canCHANNELDATA_CARD_TYPE: return PutU32(buffer, size, hwType);
     case canCHANNELDATA_CARD_NUMBER: return PutU32(buffer, size, 0);
     case canCHANNELDATA_CHAN_NO_ON_CARD: return PutU32(buffer, size, ch);
-    case canCHANNELDATA_CARD_SERIAL_NO: return PutU32(buffer, size, 10001);
+    case canCHANNELDATA_CARD_SERIAL_NO: return PutU64(buffer, size, 10001);
     case canCHANNELDATA_TRANS_SERIAL_NO: return PutU32(buffer, size, 0);
     case canCHANNELDATA_TRANS_TYPE: return PutU32(buffer, size, 14);
     case canCHANNELDATA_CARD_FIRMWARE_REV: return PutU64(buffer, size, Version(1, 2, 3, 4));
@@ -172,14 +174,21 @@ std::int32_t Bus::CheckHandle(std::int32_t hnd) {
   return Find(hnd) ? canOK : canERR_INVHANDLE;
 }
 
-std::int32_t Bus::Open(std::int32_t channel, std::int32_t /*flags*/) {
+std::int32_t Bus::Open(std::int32_t channel, std::int32_t flags) {
   std::lock_guard<std::mutex> lock(m_mu);
   if (channel < 0 || channel >= std::min(m_channelCount, kMaxChannels)) return canERR_NOTFOUND;
+  const bool exclusive = kLibraryThread && (flags & canOPEN_EXCLUSIVE) != 0;
+  if (kLibraryThread) {
+    for (const Handle& h : m_handles) {
+      if (h.used && h.channel == channel && (exclusive || h.exclusive)) return canERR_NOCHANNELS;
+    }
+  }
   for (int i = 0; i < kMaxHandles; ++i) {
     if (!m_handles[i].used) {
       m_handles[i] = Handle{};
       m_handles[i].used = true;
       m_handles[i].channel = channel;
+      m_handles[i].exclusive = exclusive;
       return i;
     }
   }
@@ -188,10 +197,11 @@ std::int32_t Bus::Open(std::int32_t channel, std::int32_t /*flags*/) {
 
 std::int32_t Bus::Close(std::int32_t hnd) {
   {
-    std::lock_guard<std::mutex> lock(m_mu);
+    std::unique_lock<std::mutex> lock(m_mu);
     Handle* h = Find(hnd);
     if (!h) return canERR_INVHANDLE;
     CloseHandleLocked(*h);
+    WaitCallsLocked(lock);
   }
   m_cv.notify_all();
   return canOK;
@@ -264,8 +274,15 @@ int Bus::Deliver(const Frame& frame, const Handle* fromHandle, Due* due) {
       h.overrun = true;
       continue;
     }
-    if (h.rx.empty() && h.notify != nullptr && (h.notifyFlags & canNOTIFY_RX) != 0)
-      due->calls[due->count++] = {h.notify, h.notifyTag};
+    if (h.notify != nullptr && (h.notifyFlags & canNOTIFY_RX) != 0) {
+      if (kLibraryThread) {
+        ++h.owed;
+        h.last = f;
+        WakeCarrierLocked();
+      } else if (h.rx.empty()) {
+        due->calls[due->count++] = {h.notify, h.notifyTag};
+      }
+    }
     h.rx.push_back(f);
     ++receivers;
   }
@@ -273,15 +290,17 @@ int Bus::Deliver(const Frame& frame, const Handle* fromHandle, Due* due) {
   return receivers;
 }
 
+void Bus::CallOne(void (*callback)(canNotifyData*), void* tag, const Frame& frame) {
+  canNotifyData data{};
+  data.tag = tag;
+  data.eventType = kEventRx;
+  data.info.rx.id = frame.id;
+  data.info.rx.time = frame.time;
+  callback(&data);
+}
+
 void Bus::Call(const Due& due) {
-  for (int i = 0; i < due.count; ++i) {
-    canNotifyData data{};
-    data.tag = due.calls[i].tag;
-    data.eventType = kEventRx;
-    data.info.rx.id = due.frame.id;
-    data.info.rx.time = due.frame.time;
-    due.calls[i].callback(&data);
-  }
+  for (int i = 0; i < due.count; ++i) CallOne(due.calls[i].callback, due.calls[i].tag, due.frame);
 }
 
 void Bus::Notify(const Frame& frame, const BusNode* from) {
@@ -298,6 +317,16 @@ void Bus::Notify(const Frame& frame, const BusNode* from) {
 int Bus::Send(const Frame& frame, const BusNode* from) {
   int receivers;
   Due due;
+  if (kLibraryThread && from != nullptr) {
+    std::lock_guard<std::mutex> lock(m_mu);
+    // Frames keep their order on the bus.
+    auto arrival = std::chrono::steady_clock::now() + kCarryDelay;
+    if (!m_inFlight.empty()) arrival = std::max(arrival, m_inFlight.back().due);
+    m_inFlight.push_back(InFlight{arrival, frame, from});
+    WakeCarrierLocked();
+    return static_cast<int>(std::count_if(std::begin(m_handles), std::end(m_handles),
+                                          [](const Handle& h) { return h.used && h.busOn; }));
+  }
   {
     std::lock_guard<std::mutex> lock(m_mu);
     receivers = Deliver(frame, nullptr, &due);
@@ -388,6 +417,7 @@ std::int32_t Bus::IoCtl(std::int32_t hnd, std::uint32_t func, void* /*buf*/, std
     case canIOCTL_FLUSH_TX_BUFFER:
       return canOK;
     case canIOCTL_CLEAR_ERROR_COUNTERS:
+      if (kLibraryThread) return canERR_PARAM;  // not on Linux
       h->overrun = false;
       return canOK;
     default:
@@ -396,12 +426,15 @@ std::int32_t Bus::IoCtl(std::int32_t hnd, std::uint32_t func, void* /*buf*/, std
 }
 
 std::int32_t Bus::SetNotify(std::int32_t hnd, void (*callback)(canNotifyData*), std::uint32_t flags, void* tag) {
-  std::lock_guard<std::mutex> lock(m_mu);
+  std::unique_lock<std::mutex> lock(m_mu);
   Handle* h = Find(hnd);
   if (!h) return canERR_INVHANDLE;
   h->notify = callback;
   h->notifyFlags = callback != nullptr ? flags : 0;
   h->notifyTag = tag;
+  h->owed = 0;
+  if (kLibraryThread && h->notifyFlags != 0) h->rx.clear();
+  WaitCallsLocked(lock);
   return canOK;
 }
 

@@ -6,21 +6,32 @@
 // on the bus and every device; a frame that a device sends reaches every
 // handle on the bus and the other devices. Devices are called without any bus
 // lock held, so they may send from inside OnFrame, and from threads of their own.
+//
+// The vendor-Linux build (KX_CANLIB_SIM_LINUX) behaves as that library does:
+// frames from devices arrive kCarryDelay after they were sent, carried by the
+// library's own thread; that thread calls the receive notification once for
+// every frame a handle receives; switching notification on empties the
+// handle's receive queue; an exclusive open fails with canERR_NOCHANNELS
+// while another handle holds the channel (and any open while an exclusive
+// handle holds it); canIoCtl does not know canIOCTL_CLEAR_ERROR_COUNTERS.
+// The full build delivers and notifies at once, on the sending thread.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "can/canlib_api.h"
+#include "canlib_sim/canlib_sim.h"
 
 // Values that only the library itself gives meaning to: the program passes
 // the hardware type on as a number and uses nothing of the status flags.
-constexpr std::uint32_t canHWTYPE_VIRTUAL = 1;
 constexpr std::uint32_t canHWTYPE_LEAF = 48;
 constexpr std::uint32_t canSTAT_ERROR_PASSIVE = 1;
 constexpr std::uint32_t canSTAT_BUS_OFF = 2;
@@ -48,6 +59,13 @@ class BusNode {
 
 class Bus {
  public:
+#if KX_CANLIB_SIM_LINUX
+  static constexpr bool kLibraryThread = true;
+#else
+  static constexpr bool kLibraryThread = false;
+#endif
+  // A frame's way from a device over the bus (vendor-Linux build).
+  static constexpr std::chrono::microseconds kCarryDelay{kCanSimCarryDelayUs};
   static constexpr int kMaxChannels = 64;
   static constexpr int kMaxHandles = 64;
   static constexpr std::size_t kRxQueueLimit = 65536;
@@ -94,11 +112,17 @@ class Bus {
   std::int32_t WaitRx(std::int32_t hnd, long wantId, std::uint32_t timeoutMs);
   std::int32_t Status(std::int32_t hnd, unsigned long* flags);
   std::int32_t IoCtl(std::int32_t hnd, std::uint32_t func, void* buf, std::uint32_t len);
-  // The handle's notification: callback(data) for every frame that arrives
-  // in its empty receive queue, while flags hold canNOTIFY_RX. Called on the
-  // thread that put the frame on the bus, without any bus lock held.
+  // The handle's notification, while flags hold canNOTIFY_RX: callback(data)
+  // without any bus lock held, for every frame that arrives in its empty
+  // receive queue on the thread that put the frame on the bus (full build),
+  // or for every frame it receives on the library's thread (vendor-Linux
+  // build; no call comes once notification is off or the handle is closed).
   std::int32_t SetNotify(std::int32_t hnd, void (*callback)(canNotifyData*), std::uint32_t flags, void* tag);
   std::int32_t CheckHandle(std::int32_t hnd);
+
+  // Until every frame on its way has arrived and every notification due has
+  // been called: canOK, or canERR_TIMEOUT.
+  std::int32_t WaitCarried(std::uint32_t timeoutMs);
 
   std::int32_t TakeWritten(Frame* out);
   std::int32_t WrittenCount();
@@ -109,6 +133,7 @@ class Bus {
   struct Handle {
     bool used = false;
     std::int32_t channel = -1;
+    bool exclusive = false;
     bool busOn = false;
     long freq = 0;
     std::uint32_t params[5] = {};
@@ -118,6 +143,14 @@ class Bus {
     void (*notify)(canNotifyData*) = nullptr;
     std::uint32_t notifyFlags = 0;
     void* notifyTag = nullptr;
+    std::uint32_t owed = 0;  // frames received and not yet told (vendor-Linux build)
+    Frame last;              // the newest of them
+  };
+  // A device's frame on its way (vendor-Linux build).
+  struct InFlight {
+    std::chrono::steady_clock::time_point due;
+    Frame frame;
+    const BusNode* from;
   };
   // The notifications of one delivered frame, due once the bus lock is released.
   struct Due {
@@ -137,10 +170,28 @@ class Bus {
   int Deliver(const Frame& frame, const Handle* fromHandle, Due* due);
   void Notify(const Frame& frame, const BusNode* from);  // caller holds no lock
   static void Call(const Due& due);                      // caller holds no lock
+  static void CallOne(void (*callback)(canNotifyData*), void* tag, const Frame& frame);
+  // The library's thread (vendor-Linux build, canlib_sim/simcarry.cpp): it
+  // delivers the frames on their way when they are due and calls the
+  // notifications owed, one per frame.
+  void WakeCarrierLocked();  // caller holds m_mu; starts the thread when needed
+  void StopCarrier();        // caller holds no lock
+  void CarrierLoop(std::uint64_t generation);
+  bool CarriedLocked() const;
+  // Until no notification is being called (but from the library's thread itself).
+  void WaitCallsLocked(std::unique_lock<std::mutex>& lock);
 
   std::mutex m_mu;
   std::condition_variable m_cv;
   int m_waiters = 0;
+  // The library's thread and what it has to do.
+  std::thread m_carrier;
+  std::uint64_t m_carrierGeneration = 0;  // a thread runs while it is its own
+  std::condition_variable m_carrierWork;
+  std::deque<InFlight> m_inFlight;
+  bool m_carrierBusy = false;  // working a batch
+  int m_calling = 0;           // notifications being called
+  std::condition_variable m_carrierDone;  // a batch done
   Handle m_handles[kMaxHandles];
   std::int32_t m_channelCount = 2;
   std::uint32_t m_hwType = 1;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -95,7 +96,7 @@ TEST_F(CanKvaserTest, StartAndStopCallTheLibraryInOrder) {
   ASSERT_EQ(can.StartChannel(nullptr, "", "125kBaud", 1), 0);
   EXPECT_EQ(Journal(), (Strings{"canOpenChannel(0,8)=0", "canSetBusParams(0,-4,0,0,0,0,0)=0",
                                 "canSetBusOutputControl(0,4)=0", "canGetBusOutputControl(0)=0", "canBusOn(0)=0",
-                                "canIoCtl(0,10,0)=0", "canIoCtl(0,11,0)=0", "canIoCtl(0,5,0)=0"}));
+                                "canIoCtl(0,10,0)=0", "canIoCtl(0,11,0)=0", "canIoCtl(0,5,0)=-1"}));
   CCanKvaserChannel* ch = can.m_ChanInfo[0].ptCanKvaserChannel;
   ASSERT_NE(ch, nullptr);
   EXPECT_EQ(can.m_ChanInfo[0].m_bEnabled, 1);
@@ -136,7 +137,7 @@ TEST_F(CanKvaserTest, StartAndStopCallTheLibraryInOrder) {
 
   canSimClearJournal();
   EXPECT_EQ(can.StopChannel(""), 0);
-  EXPECT_EQ(Journal(), (Strings{"canIoCtl(0,10,0)=0", "canIoCtl(0,11,0)=0", "canIoCtl(0,5,0)=0", "canBusOff(0)=0",
+  EXPECT_EQ(Journal(), (Strings{"canIoCtl(0,10,0)=0", "canIoCtl(0,11,0)=0", "canIoCtl(0,5,0)=-1", "canBusOff(0)=0",
                                 "canClose(0)=0"}));
   EXPECT_EQ(can.m_ChanInfo[0].ptCanKvaserChannel, nullptr);
   EXPECT_EQ(can.m_ChanInfo[0].m_bEnabled, 0);
@@ -168,11 +169,13 @@ TEST_F(CanKvaserTest, FailedStartLeavesTheRecordUnstartedAndClosed) {
     const char* entry;
     int result;
     const char* line;
+    const char* why;
   } cases[] = {
-      {"canOpenChannel", -4, "Kvaser Treiber Channel - Kvaser_Virtual_1_2 - CanStart - Fehler canOpenChannel hnd: -3"},
+      {"canOpenChannel", -4, "Kvaser Treiber Channel - Kvaser_Virtual_1_2 - CanStart - Fehler canOpenChannel hnd: -3",
+       " - virtueller Kanal kann nicht benutzt werden"},
       {"canSetBusParams", -5,
-       "Kvaser Treiber Channel - Kvaser_Virtual_1_2 - CanStart - Fehler canSetBusParams : -3 Baudrate: -3"},
-      {"canBusOn", -6, "Kvaser Treiber Channel - Kvaser_Virtual_1_2 - CanStart - Fehler canBusOn : -3"},
+       "Kvaser Treiber Channel - Kvaser_Virtual_1_2 - CanStart - Fehler canSetBusParams : -3 Baudrate: -3", ""},
+      {"canBusOn", -6, "Kvaser Treiber Channel - Kvaser_Virtual_1_2 - CanStart - Fehler canBusOn : -3", ""},
   };
   CCanKvaser can;
   ASSERT_EQ(can.CanOpen(), 0);
@@ -182,8 +185,9 @@ TEST_F(CanKvaserTest, FailedStartLeavesTheRecordUnstartedAndClosed) {
     EXPECT_EQ(can.StartChannel(nullptr, "Kvaser_Virtual_1_2", "250kBaud", 1), c.result);
     const Strings errors = Lines(can.GetErrorLog());
     ASSERT_GE(errors.size(), 2u);
-    EXPECT_EQ(errors[errors.size() - 2], c.line);
-    const std::string stop = "Kvaser Treiber StartChannel - CanStart Fehler=  " + std::to_string(c.result) + " - Stop";
+    EXPECT_EQ(errors[errors.size() - 2], c.line + std::string(c.why));
+    const std::string stop =
+        "Kvaser Treiber StartChannel - CanStart Fehler=  " + std::to_string(c.result) + " - Stop" + c.why;
     EXPECT_EQ(errors.back(), stop);
     std::string last;
     can.GetLastErrorText(last);
@@ -198,6 +202,60 @@ TEST_F(CanKvaserTest, FailedStartLeavesTheRecordUnstartedAndClosed) {
   EXPECT_EQ(can.StartThread(), 0);
   EXPECT_EQ(can.m_ChanInfo[0].m_pThread, nullptr) << "a worker only for the started channel";
   EXPECT_NE(can.m_ChanInfo[1].m_pThread, nullptr);
+}
+
+// A refused open says what it means: -5 another program holds the channel,
+// -3 on a virtual channel the library does not let this program use it.
+TEST_F(CanKvaserTest, RefusedOpenSaysWhy) {
+  const struct {
+    std::uint32_t hwType;
+    int status;
+    const char* why;
+  } cases[] = {
+      {48, canERR_NOCHANNELS, " - Kanal wird von einem anderen Programm benutzt"},
+      {1, canERR_NOCHANNELS, " - Kanal wird von einem anderen Programm benutzt"},
+      {1, canERR_NOTFOUND, " - virtueller Kanal kann nicht benutzt werden"},
+      {48, canERR_NOTFOUND, ""},
+      {48, canERR_PARAM, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.hwType) + " " + std::to_string(c.status));
+    canSimSetHardwareType(c.hwType);
+    CCanKvaser can;
+    ASSERT_EQ(can.CanOpen(), 0);
+    canSimFail("canOpenChannel", c.status, 0, 1);
+    EXPECT_EQ(can.StartChannel(nullptr, "", "250kBaud", 1), -4);
+    const Strings errors = Lines(can.GetErrorLog());
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0], StrFormat("Kvaser Treiber Channel - %s - CanStart - Fehler canOpenChannel hnd: %d",
+                                   can.m_ChanInfo[0].m_szName, c.status) +
+                             c.why);
+    std::string last;
+    can.GetLastErrorText(last);
+    EXPECT_EQ(last, std::string("Kvaser Treiber StartChannel - CanStart Fehler=  -4 - Stop") + c.why);
+  }
+}
+
+// The channel is this program's alone while it runs: a bus monitor cannot
+// open it then, and when one holds it the program is told so.
+TEST_F(CanKvaserTest, ChannelIsOpenedForThisProgramAlone) {
+  CCanKvaser can;
+  ASSERT_EQ(can.CanOpen(), 0);
+  const int monitor = canOpenChannel(0, 0);
+  ASSERT_GE(monitor, 0);
+  EXPECT_EQ(can.StartChannel(nullptr, "", "250kBaud", 1), -4);
+  std::string last;
+  can.GetLastErrorText(last);
+  EXPECT_EQ(last, "Kvaser Treiber StartChannel - CanStart Fehler=  -4 - Stop - Kanal wird von einem anderen Programm benutzt");
+  ASSERT_EQ(canClose(monitor), canOK);
+
+  ASSERT_EQ(can.StartChannel(nullptr, "", "250kBaud", 1), 0);
+  EXPECT_EQ(canOpenChannel(0, 0), canERR_NOCHANNELS);
+  EXPECT_EQ(canOpenChannel(0, canOPEN_ACCEPT_VIRTUAL), canERR_NOCHANNELS);
+  EXPECT_EQ(can.StopChannel(""), 0);
+  const int after = canOpenChannel(0, 0);
+  EXPECT_GE(after, 0) << "free again once the program has let it go";
+  canClose(after);
 }
 
 TEST_F(CanKvaserTest, BitRatesAndNamesRefused) {

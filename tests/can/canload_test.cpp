@@ -93,8 +93,8 @@ TEST_F(CanLoadTest, IdentifierAndTimeAbove32BitsPassWhole) {
   static_assert(sizeof(long) == 8, "the 8-byte arguments of 64-bit Linux");
   ASSERT_EQ(LoadCanlib(), 0);
   const CanlibProcs& lib = g_CanlibProcs;
-  const int writer = lib.canOpenChannel(0, canOPEN_ACCEPT_VIRTUAL);
-  const int reader = lib.canOpenChannel(1, canOPEN_ACCEPT_VIRTUAL);
+  const int writer = lib.canOpenChannel(0, canOPEN_EXCLUSIVE);
+  const int reader = lib.canOpenChannel(1, canOPEN_EXCLUSIVE);
   ASSERT_GE(writer, 0);
   ASSERT_GE(reader, 0);
   ASSERT_EQ(lib.canBusOn(writer), canOK);

@@ -143,6 +143,42 @@ TEST_F(CanWorkerTest, DeviceOnTheBusAnswersThroughTheWorker) {
   EXPECT_EQ(canSimWrittenCount(), 20) << "the answers are the device's, not the channel's";
 }
 
+// On a bus shared with other equipment: an extended frame, a remote request
+// and an error frame under the module's answer identifier are not its
+// answers. They stay out of the receive FIFO and are counted in the log.
+TEST_F(CanWorkerTest, OnlyStandardDataFramesReachTheFifo) {
+  canSimModuleSetPresent(0);
+  Start();
+  const BYTE data[8] = {0xEE, 1, 2, 3, 4, 5, 6, 7};
+  const struct {
+    std::uint32_t flags;
+    bool kept;
+  } frames[] = {
+      {canMSG_EXT, false}, {canMSG_STD, true},          {canMSG_RTR | canMSG_STD, false},
+      {0, true},           {canMSG_ERROR_FRAME, false}, {canMSG_STD | 0x200, true},  // a standard frame after an overrun
+  };
+  for (const auto& f : frames) ASSERT_EQ(canSimInject(101, data, 8, f.flags), 1);
+  ASSERT_TRUE(WaitUntil([&] { return rec().m_nRxCount.load() + rec().m_nRxForeignCount.load() == 6; }));
+  EXPECT_EQ(rec().m_nRxCount.load(), 3);
+  EXPECT_EQ(rec().m_nRxForeignCount.load(), 3);
+  for (const auto& f : frames) {
+    if (!f.kept) continue;
+    CanMsg m{};
+    ASSERT_EQ(ch_->PopRx(&m), 1);
+    EXPECT_EQ(m.flags, f.flags);
+  }
+  EXPECT_EQ(ch_->RxNotEmpty(), 0);
+  EXPECT_EQ(rec().m_nErrCount.load(), 0) << "not an error of this program";
+
+  EXPECT_EQ(can_.StopThread(), 0);
+  const auto info = Lines(can_.GetInfoLog());
+  const std::string prefix = "Kvaser Treiber Thread - Kvaser_Virtual_1_1 - Rahmen ignoriert (kein Standard-Datenrahmen): ";
+  EXPECT_TRUE(HasLine(can_.GetInfoLog(), prefix + "Id=101 Flags=0x4")) << "the first one as it came";
+  ASSERT_GE(info.size(), 2u);
+  EXPECT_EQ(info[info.size() - 2], prefix + "3");
+  EXPECT_EQ(info.back(), "Kvaser Treiber Thread - Kvaser_Virtual_1_1 - OFF Bus");
+}
+
 TEST_F(CanWorkerTest, FullReceiveFifoDropsAndCounts) {
   Start();
   for (int i = 0; i < 1005; ++i) Inject(103, i);
@@ -209,6 +245,7 @@ TEST_F(CanWorkerTest, WaitServesStopThenReceiveThenTransmit) {
   ASSERT_TRUE(WaitUntil([] { return canSimHungCalls() == 1; }));
   const int before = canSimJournalCount();
   Inject(102, 1);
+  ASSERT_EQ(canSimWaitBus(10000), canOK);  // the library has told of it
   CanMsg out{};
   out.id = 100;
   out.dlc = 1;
@@ -241,6 +278,7 @@ TEST_F(CanWorkerTest, WaitServesStopThenReceiveThenTransmit) {
   const int pendingBefore = canSimPending(ch_->GetHandle());
   ASSERT_TRUE(SetEvent(rec().m_hStopEvent));
   Inject(102, 3);
+  ASSERT_EQ(canSimWaitBus(10000), canOK);
   ch_->PushTx(out);
   canSimHang("canReadStatus", 0);
   ASSERT_TRUE(WaitUntil([&] { return WorkerEnded(); }));

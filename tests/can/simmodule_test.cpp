@@ -47,7 +47,7 @@ class SimModuleTest : public cantest::SimTest {
   void SetUp() override {
     cantest::SimTest::SetUp();
     canSimSetJournal(0);
-    hnd_ = canOpenChannel(0, canOPEN_ACCEPT_VIRTUAL);
+    hnd_ = canOpenChannel(0, canOPEN_EXCLUSIVE);
     ASSERT_GE(hnd_, 0);
     ASSERT_EQ(canSetBusParams(hnd_, canBITRATE_125K, 0, 0, 0, 0, 0), canOK);
     ASSERT_EQ(canBusOn(hnd_), canOK);
@@ -63,8 +63,9 @@ class SimModuleTest : public cantest::SimTest {
     ASSERT_EQ(canWrite(hnd_, CANID_REQUEST, data.data(), static_cast<std::uint32_t>(data.size()), 0), canOK);
   }
 
-  // Everything the channel has received, oldest first.
+  // Everything the channel has received, oldest first, once the bus has carried it.
   std::vector<Rx> Take() {
+    EXPECT_EQ(canSimWaitBus(10000), canOK);
     std::vector<Rx> out;
     Rx f;
     unsigned int flags = 0;
@@ -379,9 +380,10 @@ TEST_F(SimModuleTest, LateAnswersGoOutWhenTheModuleClockReachesThem) {
 TEST_F(SimModuleTest, WorkerAndControlsAtTheSameTime) {
   CCanKvaser can;
   ASSERT_EQ(can.CanOpen(), 0);
-  ASSERT_EQ(can.StartChannel(nullptr, "", "125kBaud", 1), 0);
+  // The fixture holds the first channel, for itself alone.
+  ASSERT_EQ(can.StartChannel(nullptr, "Kvaser_Virtual_1_2", "125kBaud", 1), 1);
   ASSERT_EQ(can.StartThread(), 0);
-  CCanKvaserChannel* ch = can.m_ChanInfo[0].ptCanKvaserChannel;
+  CCanKvaserChannel* ch = can.m_ChanInfo[1].ptCanKvaserChannel;
   ASSERT_NE(ch, nullptr);
 
   std::atomic<bool> stop{false};
@@ -424,7 +426,7 @@ TEST_F(SimModuleTest, WorkerAndControlsAtTheSameTime) {
   stop = true;
   controls.join();
   EXPECT_EQ(answered, sent);
-  EXPECT_EQ(can.m_ChanInfo[0].m_nRxDropCount.load(), 0);
+  EXPECT_EQ(can.m_ChanInfo[1].m_nRxDropCount.load(), 0);
   can.CanClose();
 }
 

@@ -2,7 +2,9 @@
 // thread, the stand-in library and its simulated module, the 100 ms cycle and
 // the data files. The program's clock and the module's clock both run by hand,
 // 100 ms per cycle; before each cycle the test waits until the worker has
-// carried every frame, so that the run follows simulated time only.
+// carried every frame, so that the run follows simulated time only. The
+// stand-in is its vendor-Linux build: the module's answers arrive after a bus
+// delay and the library tells of every frame from a thread of its own.
 
 #include <gtest/gtest.h>
 
