@@ -27,8 +27,10 @@ std::optional<WindowBox> GeometryOf(const std::string& window);
 
 class ProgramRun {
  public:
-  // Starts the program with args, XDG_CONFIG_HOME set and its output into outputFile.
-  ProgramRun(const std::vector<std::string>& args, const std::string& configHome, const std::string& outputFile);
+  // Starts the program with args, XDG_CONFIG_HOME set and its output into
+  // outputFile; with a file-size limit in bytes (ulimit -f) when one is given.
+  ProgramRun(const std::vector<std::string>& args, const std::string& configHome, const std::string& outputFile,
+             long fileSizeLimit = -1);
   // A program still running is killed.
   ~ProgramRun();
   ProgramRun(const ProgramRun&) = delete;
