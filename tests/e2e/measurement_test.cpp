@@ -24,6 +24,7 @@
 #include "support/manual_clock.h"
 #include "support/sim_settle.h"
 #include "support/temp_dir.h"
+#include "support/tick_bound.h"
 #include "tools_source/logfile.h"
 
 namespace {
@@ -231,18 +232,23 @@ TEST_P(EveryValue, TenMinutesLoseNothing) {
 INSTANTIATE_TEST_SUITE_P(Intervals, EveryValue, ::testing::Values(MEAS_INTERVAL_MIN, 2, 3, 10),
                          [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "s"; });
 
-// Slow storage: every flush of a data file takes the delay first.
+// Slow storage: every flush of a data file takes the delay first. Flushes on
+// the thread that set it up (the cycle's) are counted.
 class DelayedFlush : public CDataFileFlushHook {
  public:
-  explicit DelayedFlush(int ms) : ms_(ms) { SetDataFileFlushHook(this); }
+  explicit DelayedFlush(int ms) : ms_(ms), caller_(std::this_thread::get_id()) { SetDataFileFlushHook(this); }
   ~DelayedFlush() { SetDataFileFlushHook(nullptr); }
   int BeforeFlush(const std::string&) override {
+    if (std::this_thread::get_id() == caller_) ++onCaller_;
     std::this_thread::sleep_for(std::chrono::milliseconds(ms_));
     return 0;
   }
+  int onCaller() const { return onCaller_; }
 
  private:
   const int ms_;
+  const std::thread::id caller_;
+  std::atomic<int> onCaller_{0};
 };
 
 // In real time, as the program runs: the module on its own clock and a cycle
@@ -279,9 +285,10 @@ TEST_F(EndToEnd, StartOnSlowStorageMissesNoValue) {
     return std::chrono::steady_clock::now() - t0;
   };
 
-  EXPECT_LT(start(1, 1), std::chrono::milliseconds(100));
+  EXPECT_LT(start(1, 1), kTickBound);
   ASSERT_TRUE(cycleUntil([&] { return meas_.m_ChanList.GetAt(1)->GetCountSinceStart() >= 3; }, 100));
-  EXPECT_LT(start(2, MEAS_INPUTS), std::chrono::milliseconds(100));
+  EXPECT_LT(start(2, MEAS_INPUTS), kTickBound);
+  EXPECT_EQ(slow.onCaller(), 0);
   const DWORD joined = meas_.m_ChanList.GetAt(1)->GetLastCounter();
   ASSERT_TRUE(cycleUntil([&] { return meas_.m_ChanList.GetAt(2)->GetCountSinceStart() >= 8; }, 200));
 

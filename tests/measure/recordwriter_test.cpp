@@ -23,6 +23,7 @@
 #include "support/manual_clock.h"
 #include "support/scripted_msgbox.h"
 #include "support/temp_dir.h"
+#include "support/tick_bound.h"
 
 namespace {
 
@@ -73,7 +74,6 @@ class GatedFlush : public CDataFileFlushHook {
   int onCaller_ = 0;
 };
 
-constexpr auto kTick = 100ms;
 // Only a fault waits this long.
 constexpr int kLongMs = 10000;
 
@@ -197,11 +197,11 @@ TEST_F(RecordWriterTest, HungFileHoldsUpNoOtherFileAndNoStop) {
     chan.Stop();
     return std::chrono::steady_clock::now() - t0;
   };
-  EXPECT_LT(stopTakes(k2), kTick);
+  EXPECT_LT(stopTakes(k2), kTickBound);
   ASSERT_TRUE(k2.WaitClosed(kLongMs));
   EXPECT_EQ(Times(2), (std::vector<DWORD>{60, 120}));
 
-  EXPECT_LT(stopTakes(k1), kTick);
+  EXPECT_LT(stopTakes(k1), kTickBound);
   EXPECT_STREQ(k1.GetColumnText(CHANCOL_ONOFF), "Wird gestoppt");
   EXPECT_STREQ(k1.GetColumnText(CHANCOL_STATUS), "Wird gestoppt");
   // The copies that the tables show tell it as well.
