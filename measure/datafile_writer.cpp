@@ -2,7 +2,6 @@
 // start time at its first value and a record per value, and what happens
 // when a write fails.
 
-#include <cerrno>
 #include <chrono>
 
 #include "measure/datafile_layout.h"
