@@ -17,11 +17,12 @@
 // all the time behaves. BM_RealTimeSlowFile runs in real time, as the program
 // does: six channels at the 1 s interval for one minute, every flush of one
 // file taking 500 ms and of the others none. It reports the worst and the
-// 99th-percentile cycle, the most records that a healthy file was behind the
-// records handed to it (looked at just before each cycle), and how long a stop
-// of a healthy channel and then of the slow one held the caller. Goal: every
-// cycle under 5 ms, no healthy file more than one record behind, each stop
-// under one tick.
+// 99th-percentile cycle (and apart, their processor time, which a loaded
+// machine does not stretch), the most records that a healthy file was behind
+// the records handed to it (looked at just before each cycle), and how long a
+// stop of a healthy channel and then of the slow one held the caller. Goal:
+// every cycle under 5 ms, no healthy file more than one record behind, each
+// stop under one tick.
 //
 //   bench_cycle --benchmark_filter=BM_Cycle
 //   bench_cycle --benchmark_filter=BM_SlowFlush
@@ -32,6 +33,7 @@
 #include <linux/magic.h>
 #include <stdlib.h>
 #include <sys/vfs.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -423,6 +425,12 @@ class SlowFile : public CDataFileFlushHook {
   int delayMs_ = 0;
 };
 
+double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 // Records handed to a channel's file that are not on its disk yet.
 long RecordsBehind(Rig& rig, int n) {
   std::error_code ec;
@@ -446,6 +454,7 @@ void BM_RealTimeSlowFile(benchmark::State& state) {
     slow.Set(ToSystemPath(rig.DataFile(kSlow)), 500);
     rig.UseRealTime();
     CycleTimes all;
+    CycleTimes cpu;  // the processor time of each cycle: what a loaded machine adds shows apart
     long behind = 0;
     auto next = std::chrono::steady_clock::now();
     for (int i = 0; i < kCycles; ++i) {
@@ -455,9 +464,11 @@ void BM_RealTimeSlowFile(benchmark::State& state) {
         if (n != kSlow) behind = std::max(behind, RecordsBehind(rig, n));
       }
       rig.meas().m_bNewValues = 0;
+      const double cpu0 = ThreadCpuSeconds();
       const auto t0 = std::chrono::steady_clock::now();
       rig.meas().Cycle(1);
       all.Add(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+      cpu.Add(ThreadCpuSeconds() - cpu0);
     }
     auto stopTakes = [&](int n) {
       rig.meas().m_ChanList.GetAt(n)->SetOnFlag(FALSE);
@@ -469,6 +480,8 @@ void BM_RealTimeSlowFile(benchmark::State& state) {
     const double slowStop = stopTakes(kSlow);
     state.counters["worst_us"] = all.worst * 1e6;
     state.counters["p99_us"] = all.P99() * 1e6;
+    state.counters["cpu_worst_us"] = cpu.worst * 1e6;
+    state.counters["cpu_p99_us"] = cpu.P99() * 1e6;
     state.counters["records_ch1"] = static_cast<double>(rig.meas().m_ChanList.GetAt(kSlow)->GetCountSinceStart());
     state.counters["healthy_behind_max"] = static_cast<double>(behind);
     state.counters["stop_healthy_ms"] = healthyStop * 1e3;
