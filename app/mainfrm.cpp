@@ -229,6 +229,9 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
     event.Veto();
     return;
   }
+  // The end may wait a while for the data files' last records (the view's
+  // end): the window goes from the screen at once.
+  Hide();
   Destroy();
 }
 

@@ -13,14 +13,27 @@
 // data files by 0, 50 and 500 ms and reports the worst and the 99th-percentile
 // tick: the records are written away from the tick, which must stay under 5 ms.
 //
+// BM_SlowFlush shows that the cycle never waits, not how a writer that is busy
+// all the time behaves. BM_RealTimeSlowFile runs in real time, as the program
+// does: six channels at the 1 s interval for one minute, every flush of one
+// file taking 500 ms and of the others none. It reports the worst and the
+// 99th-percentile cycle (and apart, their processor time, which a loaded
+// machine does not stretch), the most records that a healthy file was behind
+// the records handed to it (looked at just before each cycle), and how long a
+// stop of a healthy channel and then of the slow one held the caller. Goal:
+// every cycle under 5 ms, no healthy file more than one record behind, each
+// stop under one tick.
+//
 //   bench_cycle --benchmark_filter=BM_Cycle
 //   bench_cycle --benchmark_filter=BM_SlowFlush
+//   bench_cycle --benchmark_filter=BM_RealTimeSlowFile
 //   bench_cycle --benchmark_filter=BM_LongRun --cycles=100000   (default 1000000)
 
 #include <benchmark/benchmark.h>
 #include <linux/magic.h>
 #include <stdlib.h>
 #include <sys/vfs.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,6 +54,7 @@
 #include "canlib_sim/canlib_sim.h"
 #include "measure/qorn_meas.h"
 #include "platform/clock.h"
+#include "platform/fspath.h"
 #include "settings/user.h"
 #include "tools_source/logfile.h"
 
@@ -151,7 +165,7 @@ class Rig {
     }
     for (int n = 1; n <= kChannels; ++n) {
       CMeasChan* chan = meas_.m_ChanList.GetAt(n);
-      chan->SetDataFilePath((dir_ + "/ch" + std::to_string(n) + ".dat").c_str());
+      chan->SetDataFilePath(DataFile(n).c_str());
       chan->SetOnFlag(TRUE);
     }
     ok_ = meas_.StartStop() == 1 && meas_.m_nRunningChannels == kChannels;
@@ -168,6 +182,13 @@ class Rig {
 
   bool ok() const { return ok_; }
   const std::string& dir() const { return dir_; }
+  std::string DataFile(int n) const { return dir_ + "/ch" + std::to_string(n) + ".dat"; }
+
+  // From now on the program's and the module's clocks run in real time.
+  void UseRealTime() {
+    platform::UseRealClock();
+    sim_.useManualClock(0);
+  }
   CMeasure& meas() { return meas_; }
 
   // Waits until the worker has carried every frame of the last cycle both ways.
@@ -262,7 +283,7 @@ class DelayedFlush : public CDataFileFlushHook {
   DelayedFlush() { SetDataFileFlushHook(this); }
   // Only once nothing flushes any more (the rig has ended).
   ~DelayedFlush() { SetDataFileFlushHook(nullptr); }
-  int BeforeFlush() override {
+  int BeforeFlush(const std::string&) override {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms_.load()));
     return 0;
   }
@@ -376,6 +397,107 @@ BENCHMARK(BM_SlowFlush)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(3000);
+
+// Slow storage under one file only: each of its flushes waits the delay first.
+class SlowFile : public CDataFileFlushHook {
+ public:
+  SlowFile() { SetDataFileFlushHook(this); }
+  // Returns once no flush is inside any more.
+  ~SlowFile() { SetDataFileFlushHook(nullptr); }
+  int BeforeFlush(const std::string& path) override {
+    int ms = 0;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (path == path_) ms = delayMs_;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    return 0;
+  }
+  void Set(const std::string& path, int ms) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    path_ = path;
+    delayMs_ = ms;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::string path_;
+  int delayMs_ = 0;
+};
+
+double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Records handed to a channel's file that are not on its disk yet.
+long RecordsBehind(Rig& rig, int n) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(rig.DataFile(n), ec);
+  const long onDisk = ec || size < DATAFILE_HEADER_SIZE ? 0 : static_cast<long>((size - DATAFILE_HEADER_SIZE) / DATAFILE_RECORD_SIZE);
+  return static_cast<long>(rig.meas().m_ChanList.GetAt(n)->GetCountSinceStart()) - onDisk;
+}
+
+void BM_RealTimeSlowFile(benchmark::State& state) {
+  constexpr int kSlow = 1;
+  constexpr int kHealthy = 2;
+  constexpr int kCycles = 600;  // one minute
+  SlowFile slow;  // outlives the rig and every flush of its writers
+  for (auto _ : state) {
+    Rig rig(1, Storage::kMemory);
+    if (!rig.ok()) {
+      state.SkipWithError("controller could not be started");
+      return;
+    }
+    // The headers are written; from now on one file's disk is slow.
+    slow.Set(ToSystemPath(rig.DataFile(kSlow)), 500);
+    rig.UseRealTime();
+    CycleTimes all;
+    CycleTimes cpu;  // the processor time of each cycle: what a loaded machine adds shows apart
+    long behind = 0;
+    auto next = std::chrono::steady_clock::now();
+    for (int i = 0; i < kCycles; ++i) {
+      next += std::chrono::milliseconds(100);
+      std::this_thread::sleep_until(next);
+      for (int n = 1; n <= kChannels; ++n) {
+        if (n != kSlow) behind = std::max(behind, RecordsBehind(rig, n));
+      }
+      rig.meas().m_bNewValues = 0;
+      const double cpu0 = ThreadCpuSeconds();
+      const auto t0 = std::chrono::steady_clock::now();
+      rig.meas().Cycle(1);
+      all.Add(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+      cpu.Add(ThreadCpuSeconds() - cpu0);
+    }
+    auto stopTakes = [&](int n) {
+      rig.meas().m_ChanList.GetAt(n)->SetOnFlag(FALSE);
+      const auto t0 = std::chrono::steady_clock::now();
+      rig.meas().StartStop();
+      return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    const double healthyStop = stopTakes(kHealthy);
+    const double slowStop = stopTakes(kSlow);
+    state.counters["worst_us"] = all.worst * 1e6;
+    state.counters["p99_us"] = all.P99() * 1e6;
+    state.counters["cpu_worst_us"] = cpu.worst * 1e6;
+    state.counters["cpu_p99_us"] = cpu.P99() * 1e6;
+    state.counters["records_ch1"] = static_cast<double>(rig.meas().m_ChanList.GetAt(kSlow)->GetCountSinceStart());
+    state.counters["healthy_behind_max"] = static_cast<double>(behind);
+    state.counters["stop_healthy_ms"] = healthyStop * 1e3;
+    state.counters["stop_slow_ms"] = slowStop * 1e3;
+    if (all.P99() >= kMaxSlowTickSeconds) {
+      state.SkipWithError("the 99th-percentile cycle takes 5 ms or more");
+    } else if (behind > 1) {
+      state.SkipWithError("a healthy file fell more than one record behind");
+    } else if (healthyStop >= kTickSeconds || slowStop >= kTickSeconds) {
+      state.SkipWithError("a stop held the caller a tick or more");
+    } else if (all.worst >= kMaxSlowTickSeconds) {
+      state.SetLabel("worst cycle 5 ms or more");
+    }
+  }
+}
+BENCHMARK(BM_RealTimeSlowFile)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 void BM_LongRun(benchmark::State& state) {
   for (auto _ : state) {

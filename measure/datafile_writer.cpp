@@ -2,7 +2,7 @@
 // start time at its first value and a record per value, and what happens
 // when a write fails.
 
-#include <cerrno>
+#include <chrono>
 
 #include "measure/datafile_layout.h"
 #include "measure/qorn_datafile.h"
@@ -19,7 +19,7 @@ const char kNoHeaderText[] = "Datenfile <%s> - Kopf fehlt - %s nicht geschrieben
 
 }  // namespace
 
-int CDataFile::WriteHeader() {
+int CDataFile::WriteHeader(CRecordWriter* pWriter) {
   if (!m_bOpen) return DATAFILE_REPORT(-1, StrFormat(kNotOpenText, "Kopf").c_str());
   if (m_bWriteError) return -3;
 
@@ -46,16 +46,13 @@ int CDataFile::WriteHeader() {
   w.Bytes(m_szWrittenUser, sizeof m_szWrittenUser);
   w.Zeros(688);
 
-  if (!SeekTo(0)) return WriteFailed(__LINE__, "Positionieren");
-  if (!WriteAllBytes(m_File.fd, header, sizeof header)) return WriteFailed(__LINE__, "Schreiben");
-
-  BYTE offset[4];
-  ByteWriter(offset).U32(DATAFILE_HEADER_SIZE);
-  if (!SeekTo(0)) return WriteFailed(__LINE__, "Positionieren");
-  if (!WriteAllBytes(m_File.fd, offset, sizeof offset)) return WriteFailed(__LINE__, "Schreiben");
+  if (pWriter != nullptr) {
+    m_pWriter = pWriter->Attach(m_File, m_strPath, header);
+  } else {
+    DataFileFailure failure;
+    if (!WriteDataFileHeader(m_File, header, &failure)) return ApplyWriteFailure(failure);
+  }
   m_nDataOffset = DATAFILE_HEADER_SIZE;
-
-  if (!FlushDataFile(m_File.fd)) return WriteFailed(__LINE__, "Flush");
   m_bHeaderWritten = 1;
   m_nFlushCount = m_nFlushInterval;
   return 0;
@@ -105,8 +102,8 @@ int CDataFile::WriteRecord() {
 
 int CDataFile::WriteData(const BYTE* startBlock, const BYTE* record) {
   if (m_pWriter != nullptr) {
-    if (startBlock != nullptr) m_pWriter->PutStartBlock(this, startBlock);
-    if (record != nullptr) m_pWriter->PutRecord(this, record);
+    if (startBlock != nullptr) m_pWriter->PutStartBlock(startBlock);
+    if (record != nullptr) m_pWriter->PutRecord(record);
     return 0;
   }
   DataFileFailure failure;
@@ -116,18 +113,29 @@ int CDataFile::WriteData(const BYTE* startBlock, const BYTE* record) {
   return 0;
 }
 
-void CDataFile::UseRecordWriter(CRecordWriter* pWriter) {
-  if (!m_bOpen || !m_bHeaderWritten || m_pWriter != nullptr || pWriter == nullptr) return;
-  m_pWriter = pWriter;
-  m_pWriter->Attach(this, m_File);
-}
-
 BOOL CDataFile::TakeWriterFailure() {
   DataFileFailure failure;
-  if (m_pWriter == nullptr || !m_pWriter->TakeFailure(this, &failure)) return FALSE;
+  if (m_pWriter == nullptr || !m_pWriter->TakeFailure(&failure)) return FALSE;
   const BYTE before = m_bWriteError;
   ApplyWriteFailure(failure);
   return !before;
+}
+
+BOOL CDataFile::IsClosing() const { return m_bCopyClosing || (m_pWriter != nullptr && !m_bOpen); }
+
+BOOL CDataFile::TakeClosed() {
+  if (m_pWriter == nullptr || m_bOpen || !m_pWriter->IsClosed()) return FALSE;
+  TakeWriterFailure();
+  m_pWriter.reset();
+  return TRUE;
+}
+
+BOOL CDataFile::WaitClosed(int ms) {
+  if (m_pWriter != nullptr && !m_bOpen) {
+    m_pWriter->WaitClosedUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(ms));
+  }
+  TakeClosed();
+  return !IsClosing();
 }
 
 BOOL CDataFile::TakeUntoldWriteError() {
@@ -136,19 +144,11 @@ BOOL CDataFile::TakeUntoldWriteError() {
   return untold;
 }
 
-int CDataFile::WriteFailed(int line, const char* what) {
-  DataFileFailure failure;
-  failure.what = what;
-  failure.cause = WriteCauseText(errno);
-  failure.line = line;
-  failure.source = kDataFileSource;
-  return ApplyWriteFailure(failure);
-}
-
 int CDataFile::ApplyWriteFailure(const DataFileFailure& failure) {
   if (!m_bWriteError) {
     m_bWriteError = 1;
     m_bWriteErrorUntold = 1;
+    m_bHeaderFailed = failure.header ? 1 : 0;
     m_strWriteError = failure.cause;
     m_nRecordsKept = failure.records;
     const std::string text =

@@ -3,16 +3,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <shared_mutex>
 
 #include "measure/datafile_layout.h"
 #include "measure/qorn_datafile.h"
 
 namespace {
 
-std::atomic<CDataFileFlushHook*> s_flushHook{nullptr};
+// Flushes call the hook under the shared lock, so that a hook that goes
+// waits for the flushes inside it.
+std::shared_mutex s_flushHookMutex;
+CDataFileFlushHook* s_flushHook = nullptr;
 
 const char kGoneText[] = "Datei unter ihrem Pfad nicht mehr vorhanden (gel\xF6scht oder verschoben)";
 
@@ -43,7 +47,10 @@ bool WriteAllBytes(int fd, const void* data, std::size_t len, off_t* pos) {
   return true;
 }
 
-void SetDataFileFlushHook(CDataFileFlushHook* hook) { s_flushHook.store(hook); }
+void SetDataFileFlushHook(CDataFileFlushHook* hook) {
+  std::unique_lock<std::shared_mutex> lock(s_flushHookMutex);
+  s_flushHook = hook;
+}
 
 std::string WriteCauseText(int err) {
   switch (err) {
@@ -62,14 +69,17 @@ std::string WriteCauseText(int err) {
   }
 }
 
-bool FlushDataFile(int fd) {
-  if (CDataFileFlushHook* hook = s_flushHook.load()) {
-    if (const int err = hook->BeforeFlush(); err != 0) {
-      errno = err;
-      return false;
+bool FlushDataFile(const DataFileRef& file) {
+  {
+    std::shared_lock<std::shared_mutex> lock(s_flushHookMutex);
+    if (s_flushHook != nullptr) {
+      if (const int err = s_flushHook->BeforeFlush(file.path); err != 0) {
+        errno = err;
+        return false;
+      }
     }
   }
-  if (::fdatasync(fd) == 0) return true;
+  if (::fdatasync(file.fd) == 0) return true;
   // Devices and pipes have nothing to synchronise.
   return errno == EINVAL || errno == EROFS;
 }
@@ -115,6 +125,30 @@ bool WriteDataFileData(const DataFileRef& file, const BYTE* startBlock, const BY
     off_t pos = end;
     if (!WriteAllBytes(file.fd, records, length, &pos)) return fail(__LINE__, "Schreiben", WriteCauseText(errno));
   }
-  if (!FlushDataFile(file.fd)) return fail(__LINE__, "Flush", WriteCauseText(errno));
+  if (!FlushDataFile(file)) return fail(__LINE__, "Flush", WriteCauseText(errno));
   return true;
+}
+
+bool WriteDataFileHeader(const DataFileRef& file, const BYTE* header, DataFileFailure* failure) {
+  auto fail = [&](int line, const char* what) {
+    failure->what = what;
+    failure->cause = WriteCauseText(errno);
+    failure->line = line;
+    failure->source = kDataFileSource;
+    failure->records = 0;
+    failure->header = true;
+    return false;
+  };
+  off_t pos = 0;
+  if (!WriteAllBytes(file.fd, header, DATAFILE_HEADER_SIZE, &pos)) return fail(__LINE__, "Schreiben");
+  BYTE offset[4];
+  datafile::ByteWriter(offset).U32(DATAFILE_HEADER_SIZE);
+  pos = 0;
+  if (!WriteAllBytes(file.fd, offset, sizeof offset, &pos)) return fail(__LINE__, "Schreiben");
+  if (!FlushDataFile(file)) return fail(__LINE__, "Flush");
+  return true;
+}
+
+void RemoveDataFile(const DataFileRef& file) {
+  if (DataFileStillAtPath(file)) ::unlink(file.path.c_str());
 }

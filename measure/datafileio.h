@@ -1,7 +1,7 @@
 #pragma once
-// The writes into an open data file after its header: the start time and the
+// The writes into an open data file: the header, the start time and the
 // records, each batch flushed once. Used by the channel on its own thread and
-// by the record writer's thread alike; nothing here touches a channel.
+// by the record writer's threads alike; nothing here touches a channel.
 
 #include <sys/types.h>
 
@@ -28,19 +28,20 @@ struct DataFileFailure {
   int line = 0;
   const char* source = "";
   DWORD records = 0;
+  bool header = false;  // the header failed: the file was removed again
 };
 
-// Stand-in for slow or failing storage in tests and benchmarks: runs on the
-// flushing thread before every flush of a data file; a non-zero result fails
-// the flush with that error number.
+// Stand-in for slow, hung or failing storage in tests and benchmarks: runs on
+// the flushing thread before every flush of a data file (path as on disk); a
+// non-zero result fails the flush with that error number.
 class CDataFileFlushHook {
  public:
-  virtual int BeforeFlush() = 0;
+  virtual int BeforeFlush(const std::string& path) = 0;
 
  protected:
   ~CDataFileFlushHook() = default;
 };
-// nullptr removes it. The hook must outlive every flush that may call it.
+// nullptr removes it, and returns once no flush is inside the old hook any more.
 void SetDataFileFlushHook(CDataFileFlushHook* hook);
 
 // The cause of a failed write or flush, in German where the user meets it.
@@ -51,7 +52,7 @@ std::string WriteCauseText(int err);
 bool WriteAllBytes(int fd, const void* data, std::size_t len, off_t* pos = nullptr);
 
 // Flushes the file's data to the device (through the hook); false with errno set.
-bool FlushDataFile(int fd);
+bool FlushDataFile(const DataFileRef& file);
 // The open file is still the one that its path names.
 bool DataFileStillAtPath(const DataFileRef& file);
 
@@ -61,3 +62,11 @@ bool DataFileStillAtPath(const DataFileRef& file);
 // comes back with the failure.
 bool WriteDataFileData(const DataFileRef& file, const BYTE* startBlock, const BYTE* records, std::size_t length,
                        DataFileFailure* failure);
+
+// Writes the DATAFILE_HEADER_SIZE bytes of a header whose data offset is 0 at
+// the file's start, then its data offset, then flushes once: a header cut
+// short is never taken for a whole one. False with the failure.
+bool WriteDataFileHeader(const DataFileRef& file, const BYTE* header, DataFileFailure* failure);
+
+// Removes the file from its path when it is still the file there.
+void RemoveDataFile(const DataFileRef& file);

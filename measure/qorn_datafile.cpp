@@ -66,7 +66,7 @@ const char kOpenFailedText[] = "Datenfile <%s> nicht ge\xF6" "ffnet: %s";
 }  // namespace
 
 CDataFile::CDataFile()
-    : m_bOpen(0), m_nOpenCause(0), m_nOpenOsError(0), m_pWriter(nullptr) {
+    : m_bOpen(0), m_nOpenCause(0), m_nOpenOsError(0), m_bCopyClosing(0) {
   Init();
 }
 
@@ -115,9 +115,11 @@ void CDataFile::Copy(const CDataFile& src) {
   m_strWriteError = src.m_strWriteError;
   m_nRecordsKept = src.m_nRecordsKept;
   m_bWriteErrorUntold = 0;
+  m_bHeaderFailed = src.m_bHeaderFailed;
   // The copy is never open and owns no records: close what this object held.
   FreeData();
   CloseFile();
+  m_bCopyClosing = src.IsClosing();
 }
 
 void CDataFile::Init() {
@@ -153,6 +155,7 @@ void CDataFile::Init() {
   m_strWriteError.clear();
   m_nRecordsKept = 0;
   m_bWriteErrorUntold = 0;
+  m_bHeaderFailed = 0;
   SetDefaultParams();
 }
 
@@ -178,6 +181,9 @@ void CDataFile::SetComment(LPCSTR text) {
 int CDataFile::Open(LPCSTR path, BOOL bWrite, BOOL bRead, BOOL bText, BOOL bCreate, BOOL bNoTruncate) {
   (void)bText;  // text and binary mode are the same here
   Close();
+  // A file of an earlier run that its writer still closes is left to it.
+  m_pWriter.reset();
+  m_bCopyClosing = 0;
   int flags = O_CLOEXEC;
   if (bWrite && bRead) {
     flags |= O_RDWR;
@@ -245,6 +251,7 @@ int CDataFile::Open(LPCSTR path, BOOL bWrite, BOOL bRead, BOOL bText, BOOL bCrea
   m_strWriteError.clear();
   m_nRecordsKept = 0;
   m_bWriteErrorUntold = 0;
+  m_bHeaderFailed = 0;
   return 0;
 }
 
@@ -255,10 +262,13 @@ void CDataFile::Close() {
 
 void CDataFile::CloseFile() {
   if (m_pWriter != nullptr) {
-    // Only what is on disk is closed: the writer may still hold records.
-    DataFileFailure failure;
-    if (m_pWriter->Detach(this, &failure)) ApplyWriteFailure(failure);
-    m_pWriter = nullptr;
+    // The descriptor is the writer's: it closes it once the records given
+    // to it are on disk.
+    m_pWriter->Close();
+    m_File = DataFileRef{};
+    m_bOpen = 0;
+    TakeClosed();
+    return;
   }
   if (m_bOpen) {
     // Everything is flushed per record; a failing close loses nothing more.

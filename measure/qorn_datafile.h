@@ -13,6 +13,7 @@
 #include "tools_source/crctools.h"
 #include "tools_source/strtools.h"
 
+class CFileWriter;
 class CRecordWriter;
 
 constexpr DWORD DATAFILE_HEADER_SIZE = 1036;
@@ -73,7 +74,9 @@ class CDataFile : public CErrorString {
   // regular file is opened; a pipe, device or folder at the path is refused
   // without waiting for it.
   int Open(LPCSTR path, BOOL bWrite, BOOL bRead, BOOL bText, BOOL bCreate, BOOL bNoTruncate);
-  // Closes the file once everything given to the record writer is on disk.
+  // Closes the file. One given to a record writer is closed by its writer
+  // once everything given to it is on disk: until then it is closing
+  // (IsClosing), and nothing here waits for that.
   void Close();
   // Closes the file and removes it from its path, when it is still the file
   // there: what a start that failed leaves behind.
@@ -86,17 +89,28 @@ class CDataFile : public CErrorString {
   // at its path (deleted or moved away with its folder) counts as not
   // writable: what went into it would be lost at the close. A record that
   // cannot be written whole is cut away again.
-  int WriteHeader();
+  //
+  // With a record writer the header, and from then on the start time and the
+  // records, go to the file's own writer thread, which reports a failure back
+  // through TakeWriterFailure; the header then counts as written. Without one
+  // everything is written here, at once.
+  int WriteHeader(CRecordWriter* pWriter = nullptr);
   int WriteStartTime(const SYSTEMTIME* pTime);
   int WriteRecord();
 
-  // From now on the start time and the records go to the writer's thread,
-  // which reports a failure back through TakeWriterFailure; until the file is
-  // closed. Without a writer they are written here, at once.
-  void UseRecordWriter(CRecordWriter* pWriter);
   // Takes a failure that the writer has met since: true when one came now
   // (reported, and shown through HasWriteError).
   BOOL TakeWriterFailure();
+  // The file is being closed by its writer (see Close).
+  BOOL IsClosing() const;
+  // True once, when the file being closed is now closed: a failure of its
+  // last writes is taken then (as TakeWriterFailure).
+  BOOL TakeClosed();
+  // Waits at most ms for the file being closed, then as TakeClosed; true
+  // when no file is being closed any more.
+  BOOL WaitClosed(int ms);
+  // The header went to the writer and could not be written: the file is gone.
+  BYTE HasHeaderFailed() const { return m_bHeaderFailed; }
   // A write failure that the user has not been told of yet, once.
   BOOL TakeUntoldWriteError();
 
@@ -156,7 +170,6 @@ class CDataFile : public CErrorString {
   float GetReadValue() const { return m_fReadValue; }
 
  protected:
-  int WriteFailed(int line, const char* what);
   // Reports the failure once and writes no more.
   int ApplyWriteFailure(const DataFileFailure& failure);
   // Hands the start block or a record to the writer, or writes it here.
@@ -214,5 +227,7 @@ class CDataFile : public CErrorString {
   std::string m_strWriteError;
   DWORD m_nRecordsKept;
   BYTE m_bWriteErrorUntold;
-  CRecordWriter* m_pWriter;  // while the file is open and given to it
+  BYTE m_bHeaderFailed;
+  BYTE m_bCopyClosing;  // a copy shows the closing of its original
+  std::shared_ptr<CFileWriter> m_pWriter;  // from the header on, until the file is closed
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdarg>
@@ -66,6 +67,9 @@ const char kMsgValuesLost[] =
     "%u Messwerte (Z\xE4hler %u bis %u) nicht vom Modul abgeholt - fehlen in den Datenfiles";
 const char kMsgParamLost[] =
     "Parameter-Download (Messintervall %u s) vom Modul nicht beantwortet - wird wiederholt";
+
+const char kMsgFilesLeft[] =
+    "Programm Ende - Datenfiles nicht rechtzeitig geschlossen, letzte Messwerte fehlen evtl.: %s";
 
 const char kMsgWriteFailure[] =
     "Messkanal <%s> - Schreibfehler im Datenfile <%s>: %s\nDas Datenfile enth\xE4lt %u Messwerte, weitere Werte "
@@ -192,7 +196,13 @@ int CMeasure::Init(std::string& strMsg, LPCSTR path) {
 }
 
 int CMeasure::Exit() {
-  m_RecordWriter.Flush();
+  // A file whose disk does not answer is left to its writer: the end must come.
+  const std::vector<std::string> left = m_RecordWriter.CloseAll(std::chrono::milliseconds(MEAS_END_WAIT_MS));
+  if (!left.empty()) {
+    std::string names;
+    for (const std::string& name : left) names += (names.empty() ? "" : ", ") + name;
+    REPORT(-12, StrFormat(kMsgFilesLeft, names.c_str()).c_str());
+  }
   if (!m_bInitialized) return 0;
   m_bInitialized = 0;
   return CloseCan();
@@ -684,7 +694,11 @@ void CMeasure::WriteRecords() {
 
 void CMeasure::TakeWriteFailures() {
   for (int i = 1; i <= m_ChanList.GetCount(); ++i) {
-    if (CMeasChan* pChan = m_ChanList.GetAt(i)) pChan->TakeWriterFailure();
+    CMeasChan* pChan = m_ChanList.GetAt(i);
+    if (pChan == nullptr) continue;
+    pChan->TakeWriterFailure();
+    // A stopped channel's row changes once its file is closed.
+    if (pChan->TakeClosed()) m_bStatusChanged = 1;
   }
   CollectUntoldWriteFailures();
 }
@@ -694,6 +708,12 @@ void CMeasure::CollectUntoldWriteFailures() {
     CMeasChan* pChan = m_ChanList.GetAt(i);
     if (pChan == nullptr || !pChan->TakeUntoldWriteError()) continue;
     if (!m_strWriteFailures.empty()) m_strWriteFailures += "\n\n";
+    if (pChan->HasHeaderFailed()) {
+      m_strWriteFailures += pChan->HeaderFailureMessage();
+      pChan->ForgetFileOfFailedStart();
+      m_bStatusChanged = 1;
+      continue;
+    }
     m_strWriteFailures += StrFormat(kMsgWriteFailure, pChan->GetName(), pChan->GetDataFilePath(),
                                     pChan->GetWriteErrorText().c_str(), static_cast<unsigned>(pChan->GetRecordsKept()));
     m_bStatusChanged = 1;

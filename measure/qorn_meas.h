@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "can/canfifo.h"
 #include "can/cankvaser.h"
@@ -49,6 +50,8 @@ constexpr int MEAS_CYCLES_PER_SECOND = 10;
 constexpr int MEAS_POLL_CYCLES = 10;
 // Received frames handled per cycle at most.
 constexpr int MEAS_FRAMES_PER_CYCLE = 10;
+// The program's end waits at most this long for the data files' last records.
+constexpr int MEAS_END_WAIT_MS = 10000;
 // A block read gives up after this long without a block frame.
 constexpr std::int64_t MEAS_BLOCK_IDLE_MS = 10000;
 
@@ -86,7 +89,9 @@ class CMeasure : public CErrorString, public CMeasChanOwner {
   // collected texts. The cycle may run whatever the result.
   int Init(std::string& strMsg, LPCSTR path);
   // Closes the CAN connection: CloseCan's result, 0 when not initialised.
-  // Returns once every record handed to the record writer is on disk.
+  // First every data file is closed once the records handed to its writer are
+  // on disk, waiting MEAS_END_WAIT_MS at most; one report line names the
+  // files that were not closed by then.
   int Exit();
   // 1 open; 0 open already; -1 library, -2 channel, -5 worker failed (the CAN
   // layer's text is collected).

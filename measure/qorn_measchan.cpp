@@ -36,6 +36,9 @@ const char kMsgOpenFailed[] =
     "ffnet werden - Start abgebochen!\nFehler: %s";
 const char kMsgHeaderFailed[] =
     "Messkanal <%s> - Datenfile konnte nicht geschrieben werden - Start abgebrochen!\nFehler: %s";
+const char kMsgStillClosing[] =
+    "Messkanal <%s> - Datenfile des letzten Laufs wird noch geschrieben - Start abgebrochen!";
+const char kTextStopping[] = "Wird gestoppt";
 
 }  // namespace
 
@@ -194,6 +197,13 @@ int CMeasChan::Start(DWORD intervalSec) {
     AfxMessageBox(StrFormat(kMsgNoName, GetName()).c_str(), MB_OK | MB_ICONEXCLAMATION);
     return -1;
   }
+  // Started again only once the last run's file is closed: its writer may
+  // still hold records, and the new run may use the same name.
+  TakeClosed();
+  if (IsClosing()) {
+    AfxMessageBox(StrFormat(kMsgStillClosing, GetName()).c_str(), MB_OK | MB_ICONEXCLAMATION);
+    return -1;
+  }
   // Taken literally: a name with "*" or "?" must not stand for another file.
   if (PathExists(m_szDataFilePath) && !m_bOverwriteOk) {
     if (AfxMessageBox(StrFormat(kMsgExists, m_szDataFilePath).c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES) {
@@ -213,19 +223,18 @@ int CMeasChan::Start(DWORD intervalSec) {
 
   SetUserName(g_UserList.GetActiveUserName());
   m_nMeaInvSec = intervalSec;
-  if (WriteHeader() < 0) {
+  // With the controller's record writer the header is written on the file's
+  // own thread: a failure there comes back through the cycle.
+  if (WriteHeader(m_pOwner != nullptr ? m_pOwner->GetRecordWriter() : nullptr) < 0) {
     // A channel whose file holds no valid header must not take values, and
     // the file it began is no data file: it goes again.
-    const std::string cause = GetWriteErrorText();
     TakeUntoldWriteError();  // told by the box below
     Discard();
     ForgetMissingDataFile();
     std::memset(m_szUserName, 0, sizeof m_szUserName);
-    AfxMessageBox(StrFormat(kMsgHeaderFailed, GetName(), cause.c_str()).c_str(), MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(HeaderFailureMessage().c_str(), MB_OK | MB_ICONEXCLAMATION);
     return -1;
   }
-
-  if (m_pOwner != nullptr) UseRecordWriter(m_pOwner->GetRecordWriter());
 
   m_nCountSinceStart = 0;
   m_nStartTimePending = 1;
@@ -247,11 +256,20 @@ void CMeasChan::ForgetMissingDataFile() {
   m_szDataFileName[0] = '\0';
 }
 
+void CMeasChan::ForgetFileOfFailedStart() {
+  if (HasHeaderFailed()) ForgetMissingDataFile();
+}
+
+std::string CMeasChan::HeaderFailureMessage() const {
+  return StrFormat(kMsgHeaderFailed, GetName(), GetWriteErrorText().c_str());
+}
+
 int CMeasChan::Stop() {
   if (m_bRunning) {
     m_bRunning = 0;
     m_bOn = 0;
-    // Returns once the records given to the writer are on disk.
+    // Returns at once: the file's writer closes it once its records are on
+    // disk, and the channel shows that it is being stopped until then.
     Close();
     std::memset(m_szUserName, 0, sizeof m_szUserName);
   }
@@ -406,10 +424,10 @@ LPCSTR CMeasChan::GetColumnText(int id) {
     case CHANCOL_NAME:
       return GetName();
     case CHANCOL_ONOFF:
-      if (!m_bRunning) return "Aus";
+      if (!m_bRunning) return IsClosing() ? kTextStopping : "Aus";
       return HasWriteError() ? "Schreibfehler" : "Messung";
     case CHANCOL_STATUS:
-      if (!m_bRunning) return "Aus";
+      if (!m_bRunning) return IsClosing() ? kTextStopping : "Aus";
       return HasWriteError() ? "Schreibfehler" : "Run";
     case CHANCOL_TEMP:
       return GetTempText();

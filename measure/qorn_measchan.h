@@ -69,9 +69,16 @@ class CMeasChan : public CDataFile {
   int ReadConfig(const CIniDocument& doc, LPCSTR section);
   int WriteConfig(CIniDocument& doc, LPCSTR section);
 
-  // 0 started; -1 refused or failed (the user has been told; the channel is off).
+  // 0 started; -1 refused or failed (the user has been told; the channel is
+  // off). Refused while the file of the last run is still being closed.
   int Start(DWORD intervalSec);
+  // Never waits for the disk: the channel is off at once, and shows that it
+  // is being stopped until its file is closed (the cycle sees to that).
   int Stop();
+  // The box of a start whose header could not be written.
+  std::string HeaderFailureMessage() const;
+  // The file of a start whose header failed is gone: the rows no longer name it.
+  void ForgetFileOfFailedStart();
   BOOL UpdateChangePending();
   BOOL IsToStart() const { return m_bOn && !m_bRunning; }
   BOOL IsToStop() const { return m_bRunning && !m_bOn; }

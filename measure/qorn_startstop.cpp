@@ -33,7 +33,8 @@ int CMeasure::StartStop() {
   const bool wasIdle = m_ChanList.CountRunning() == 0;
   m_nRunningChannels = m_ChanList.StartStopChannels(m_nInterval);
   m_bStatusChanged = 1;
-  // A stop waits for the channel's records, whose last write may have failed.
+  // A file closed at the stop may have failed at its last write; one still
+  // being closed tells it through the cycle.
   CollectUntoldWriteFailures();
 
   if (m_nRunningChannels > 0) {

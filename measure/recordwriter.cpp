@@ -1,134 +1,149 @@
 #include "measure/recordwriter.h"
 
+#include <unistd.h>
+
+#include <thread>
+
 #include "measure/qorn_datafile.h"
 
-CRecordWriter::~CRecordWriter() {
-  std::unique_lock<std::mutex> lock(m_mutex);
-  StopThread(lock);
-  m_targets.clear();
-}
+CFileWriter::CFileWriter(const DataFileRef& file, const std::string& name, const BYTE* header)
+    : m_file(file), m_name(name), m_header(reinterpret_cast<const char*>(header), DATAFILE_HEADER_SIZE) {}
 
-bool CRecordWriter::IsRunning() const { return m_thread.joinable(); }
+void CFileWriter::PutStartBlock(const BYTE* block) { Put(block, DATAFILE_STARTBLOCK_SIZE, true); }
 
-void CRecordWriter::Attach(const void* key, const DataFileRef& file) {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  Target& t = m_targets[key];
-  t = Target{};
-  t.file = file;
-  if (!m_thread.joinable()) {
-    m_stop = false;
-    m_thread = std::thread(&CRecordWriter::Run, this);
-  }
-}
+void CFileWriter::PutRecord(const BYTE* record) { Put(record, DATAFILE_RECORD_SIZE, false); }
 
-void CRecordWriter::PutStartBlock(const void* key, const BYTE* block) {
-  Put(key, block, DATAFILE_STARTBLOCK_SIZE, true);
-}
-
-void CRecordWriter::PutRecord(const void* key, const BYTE* record) { Put(key, record, DATAFILE_RECORD_SIZE, false); }
-
-void CRecordWriter::Put(const void* key, const BYTE* data, std::size_t length, bool startBlock) {
+void CFileWriter::Put(const BYTE* data, std::size_t length, bool startBlock) {
   {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const auto it = m_targets.find(key);
-    if (it == m_targets.end() || it->second.failed) return;
-    Target& t = it->second;
+    if (m_failed || m_closing) return;
     const char* bytes = reinterpret_cast<const char*>(data);
     if (startBlock) {
-      t.startBlock.assign(bytes, length);
+      m_startBlock.assign(bytes, length);
     } else {
-      t.records.append(bytes, length);
+      m_records.append(bytes, length);
     }
-    if (t.queued) return;
-    t.queued = true;
-    m_ready.push_back(key);
   }
   m_wake.notify_one();
 }
 
-bool CRecordWriter::TakeFailure(const void* key, DataFileFailure* failure) {
+bool CFileWriter::TakeFailure(DataFileFailure* failure) {
   std::lock_guard<std::mutex> lock(m_mutex);
-  const auto it = m_targets.find(key);
-  if (it == m_targets.end() || !it->second.failed || it->second.failureTaken) return false;
-  it->second.failureTaken = true;
-  *failure = it->second.failure;
+  if (!m_failed || m_failureTaken) return false;
+  m_failureTaken = true;
+  *failure = m_failure;
   return true;
 }
 
-bool CRecordWriter::Detach(const void* key, DataFileFailure* failure) {
-  std::unique_lock<std::mutex> lock(m_mutex);
-  const auto it = m_targets.find(key);
-  if (it == m_targets.end()) return false;
-  Target& t = it->second;
-  m_done.wait(lock, [&] { return !t.queued && !t.writing; });
-  const bool untold = t.failed && !t.failureTaken;
-  if (untold) *failure = t.failure;
-  m_targets.erase(it);
-  if (m_targets.empty()) StopThread(lock);
-  return untold;
-}
-
-void CRecordWriter::Flush() {
-  std::unique_lock<std::mutex> lock(m_mutex);
-  m_done.wait(lock, [&] {
-    if (!m_ready.empty()) return false;
-    for (const auto& [key, t] : m_targets) {
-      if (t.writing) return false;
-    }
-    return true;
-  });
-}
-
-// Called with the lock held; returns with it held.
-void CRecordWriter::StopThread(std::unique_lock<std::mutex>& lock) {
-  if (!m_thread.joinable()) return;
-  m_stop = true;
-  lock.unlock();
+void CFileWriter::Close() {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_closing = true;
+  }
   m_wake.notify_one();
-  m_thread.join();
-  lock.lock();
-  m_stop = false;
 }
 
-void CRecordWriter::Run() {
+bool CFileWriter::IsClosed() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_closed;
+}
+
+bool CFileWriter::WaitClosedUntil(std::chrono::steady_clock::time_point deadline) const {
   std::unique_lock<std::mutex> lock(m_mutex);
+  return m_done.wait_until(lock, deadline, [&] { return m_closed; });
+}
+
+void CFileWriter::Flush() const {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  m_done.wait(lock, [&] { return m_closed || Idle(); });
+}
+
+// The thread keeps the state alive: whatever becomes of its owner, it only
+// ever touches this object and its own descriptor.
+void CFileWriter::Run(const std::shared_ptr<CFileWriter>& self) {
+  CFileWriter& w = *self;
+  std::unique_lock<std::mutex> lock(w.m_mutex);
   for (;;) {
-    m_wake.wait(lock, [&] { return m_stop || !m_ready.empty(); });
-    // The end comes only once everything queued is written.
-    if (m_ready.empty()) return;
-    const void* key = m_ready.front();
-    m_ready.pop_front();
-    Target& t = m_targets.at(key);
-    t.queued = false;
-    if (t.failed) {
-      t.startBlock.clear();
-      t.records.clear();
-      m_done.notify_all();
-      continue;
-    }
-    // The batch leaves the queue; what comes meanwhile waits for the next pass.
+    w.m_wake.wait(lock, [&] { return w.m_closing || !w.Idle(); });
+    // The close comes only once everything queued is written.
+    if (w.Idle()) break;
+    // The header alone first: nothing follows a header that failed.
+    std::string header;
     std::string startBlock;
     std::string records;
-    startBlock.swap(t.startBlock);
-    records.swap(t.records);
-    // Read outside the lock: the file stays as attached until a Detach has
-    // waited for this write, and no other target's change moves this one.
-    const DataFileRef& file = t.file;
-    t.writing = true;
+    if (!w.m_header.empty()) {
+      header.swap(w.m_header);
+    } else {
+      startBlock.swap(w.m_startBlock);
+      records.swap(w.m_records);
+    }
+    w.m_writing = true;
     lock.unlock();
 
     DataFileFailure failure;
-    const bool ok = WriteDataFileData(file, startBlock.empty() ? nullptr : reinterpret_cast<const BYTE*>(startBlock.data()),
-                                      reinterpret_cast<const BYTE*>(records.data()), records.size(), &failure);
+    bool ok = false;
+    if (!header.empty()) {
+      ok = WriteDataFileHeader(w.m_file, reinterpret_cast<const BYTE*>(header.data()), &failure);
+      // A file without its header is no data file: it goes again.
+      if (!ok) RemoveDataFile(w.m_file);
+    } else {
+      ok = WriteDataFileData(w.m_file,
+                             startBlock.empty() ? nullptr : reinterpret_cast<const BYTE*>(startBlock.data()),
+                             reinterpret_cast<const BYTE*>(records.data()), records.size(), &failure);
+    }
 
     lock.lock();
-    t.writing = false;
+    w.m_writing = false;
     if (!ok) {
-      t.failed = true;
-      t.failure = failure;
-      t.startBlock.clear();
-      t.records.clear();
+      w.m_failed = true;
+      w.m_failure = failure;
+      w.m_startBlock.clear();
+      w.m_records.clear();
     }
-    m_done.notify_all();
+    w.m_done.notify_all();
   }
+  lock.unlock();
+  // Everything was flushed as it was written; a failing close loses nothing more.
+  ::close(w.m_file.fd);
+  lock.lock();
+  w.m_closed = true;
+  w.m_done.notify_all();
+}
+
+CRecordWriter::~CRecordWriter() {
+  for (const auto& file : m_files) file->Close();
+}
+
+std::shared_ptr<CFileWriter> CRecordWriter::Attach(const DataFileRef& file, const std::string& name,
+                                                   const BYTE* header) {
+  Prune();
+  auto writer = std::make_shared<CFileWriter>(file, name, header);
+  std::thread(&CFileWriter::Run, writer).detach();
+  m_files.push_back(writer);
+  return writer;
+}
+
+void CRecordWriter::Flush() {
+  for (const auto& file : m_files) file->Flush();
+  Prune();
+}
+
+std::vector<std::string> CRecordWriter::CloseAll(std::chrono::milliseconds bound) {
+  for (const auto& file : m_files) file->Close();
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  std::vector<std::string> left;
+  for (const auto& file : m_files) {
+    if (!file->WaitClosedUntil(deadline)) left.push_back(file->GetName());
+  }
+  m_files.clear();
+  return left;
+}
+
+bool CRecordWriter::IsRunning() {
+  Prune();
+  return !m_files.empty();
+}
+
+void CRecordWriter::Prune() {
+  std::erase_if(m_files, [](const std::shared_ptr<CFileWriter>& file) { return file->IsClosed(); });
 }

@@ -1,74 +1,101 @@
 #pragma once
-// Writes the running channels' data files on a thread of its own, so that a
-// slow disk never holds the measuring cycle: one thread for all files, each
-// file's data in the order given. What waits for a file when the thread comes
-// to it goes out in one write with one flush: while the disk keeps up that is
-// one record, flushed before the channel's next one is written; when it does
-// not, the files fall behind by one round of flushes and no further.
+// Writes the running channels' data files away from the measuring cycle. Each
+// open file has a writer thread of its own, so that a slow or hung disk (a
+// pulled stick, a share that is gone) holds up its own file only. The header
+// goes first, then the start time and the records in the order given; what
+// waits when the thread comes back to the file goes out in one write with one
+// flush: while the disk keeps up that is one record, flushed before the
+// channel's next one is written.
 //
-// Files are known by a key (the data file object). A failure stops the writes
-// to that file; the file is cut back to its last whole record and the failure
-// waits until its owner takes it.
+// No caller ever waits for a disk: a file is closed by its thread once what
+// was given to it is on disk. A failure stops the writes to the file; the file
+// is cut back to its last whole record (one whose header failed is removed
+// again), and the failure waits until its owner takes it. A thread shares its
+// file's state with the owner, so that one that never comes back can be left
+// behind at the program's end without anything it touches going away.
 
+#include <chrono>
 #include <condition_variable>
-#include <cstddef>
-#include <deque>
-#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "measure/datafileio.h"
 #include "platform/wintypes.h"
 
+class CFileWriter {
+ public:
+  // Use CRecordWriter::Attach.
+  CFileWriter(const DataFileRef& file, const std::string& name, const BYTE* header);
+  CFileWriter(const CFileWriter&) = delete;
+  CFileWriter& operator=(const CFileWriter&) = delete;
+
+  // Queue the start block of the header (DATAFILE_STARTBLOCK_SIZE bytes) and
+  // a record (DATAFILE_RECORD_SIZE bytes). Nothing is queued after Close or a
+  // failure.
+  void PutStartBlock(const BYTE* block);
+  void PutRecord(const BYTE* record);
+  // The failure, once: true when one came and was not taken before.
+  bool TakeFailure(DataFileFailure* failure);
+  // The thread closes the file once everything queued is on disk or has
+  // failed; returns at once.
+  void Close();
+  bool IsClosed() const;
+  // Waits until the file is closed, at most until the deadline; true once it is.
+  bool WaitClosedUntil(std::chrono::steady_clock::time_point deadline) const;
+  // Waits until everything queued is on disk or has failed.
+  void Flush() const;
+  // The path as given to the data file, for the texts.
+  const std::string& GetName() const { return m_name; }
+
+ private:
+  friend class CRecordWriter;
+  void Put(const BYTE* data, std::size_t length, bool startBlock);
+  bool Idle() const { return m_header.empty() && m_startBlock.empty() && m_records.empty() && !m_writing; }
+  static void Run(const std::shared_ptr<CFileWriter>& self);
+
+  const DataFileRef m_file;  // the thread's own: it closes the descriptor
+  const std::string m_name;
+  mutable std::mutex m_mutex;
+  std::condition_variable m_wake;          // data queued, or the close
+  mutable std::condition_variable m_done;  // a batch is on disk, or the file closed
+  std::string m_header;                    // empty: written, or failed
+  std::string m_startBlock;                // empty: none waits
+  std::string m_records;
+  bool m_writing = false;  // the thread writes a batch now
+  bool m_closing = false;
+  bool m_closed = false;
+  bool m_failed = false;
+  bool m_failureTaken = false;
+  DataFileFailure m_failure;
+};
+
 class CRecordWriter {
  public:
   CRecordWriter() = default;
-  // Writes what waits, then ends the thread.
+  // Closes every file after its queued data, without waiting.
   ~CRecordWriter();
   CRecordWriter(const CRecordWriter&) = delete;
   CRecordWriter& operator=(const CRecordWriter&) = delete;
 
-  // Takes an open data file whose header is written; the thread starts with
-  // the first file.
-  void Attach(const void* key, const DataFileRef& file);
-  // Queues the start block of the header (DATAFILE_STARTBLOCK_SIZE bytes) and
-  // a record (DATAFILE_RECORD_SIZE bytes). Nothing is queued for a file that
-  // has failed.
-  void PutStartBlock(const void* key, const BYTE* block);
-  void PutRecord(const void* key, const BYTE* record);
-  // The file's failure, once: true when one came and was not taken before.
-  bool TakeFailure(const void* key, DataFileFailure* failure);
-  // Waits until everything queued for the file is on disk (or has failed)
-  // and forgets the file; the caller may close it then. The thread ends with
-  // the last file. True with a failure not taken before.
-  bool Detach(const void* key, DataFileFailure* failure);
+  // Takes an open data file and the DATAFILE_HEADER_SIZE bytes of its header
+  // (data offset 0): its thread writes the header first. The descriptor is the
+  // writer's from now on; name is the path as the texts show it.
+  std::shared_ptr<CFileWriter> Attach(const DataFileRef& file, const std::string& name, const BYTE* header);
   // Waits until everything queued for every file is on disk or has failed.
   void Flush();
-
-  bool IsRunning() const;
+  // The end: every file is closed once its queued data is on disk, waiting at
+  // most the bound for all of them. The names of the files that were not
+  // closed by then, whose last records may be lost; they are left to their
+  // threads.
+  std::vector<std::string> CloseAll(std::chrono::milliseconds bound);
+  // A file is still open.
+  bool IsRunning();
 
  private:
-  struct Target {
-    DataFileRef file;
-    std::string startBlock;  // empty: none waits
-    std::string records;
-    bool queued = false;   // waits in m_ready
-    bool writing = false;  // the thread writes it now
-    bool failed = false;
-    bool failureTaken = false;
-    DataFileFailure failure;
-  };
+  // Forgets the closed files.
+  void Prune();
 
-  void Put(const void* key, const BYTE* data, std::size_t length, bool startBlock);
-  void Run();
-  void StopThread(std::unique_lock<std::mutex>& lock);
-
-  mutable std::mutex m_mutex;
-  std::condition_variable m_wake;  // data queued, or the end
-  std::condition_variable m_done;  // a file's batch is on disk
-  std::map<const void*, Target> m_targets;
-  std::deque<const void*> m_ready;  // files with data waiting, in the order of their first datum
-  bool m_stop = false;
-  std::thread m_thread;
+  std::vector<std::shared_ptr<CFileWriter>> m_files;  // the cycle's thread only
 };

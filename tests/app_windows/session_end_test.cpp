@@ -8,15 +8,19 @@
 #include <wx/msgdlg.h>
 #include <wx/generic/msgdlgg.h>
 
+#include <chrono>
 #include <functional>
 
 #include "app/dialogs/dlgsetpassw.h"
 #include "app/sessionend.h"
 #include "app/wxmsgbox.h"
 #include "dialog_driving.h"
+#include "measure/chan_support.h"
 #include "grid/wxtext.h"
+#include "platform/fspath.h"
 #include "program_fixture.h"
 #include "support/count_of.h"
+#include "support/held_flush.h"
 
 namespace {
 
@@ -162,6 +166,43 @@ TEST_F(SessionEndTest, EndLineNamesTheRunningChannels) {
   EXPECT_NE(ReadFileBytes(UserFile("KELVIX.LOG")).find("Programm Ende durch Sitzungsende - laufende Kan\xE4le: Kanal 1, "
                                                        "Kanal 3 \r\n"),
             std::string::npos);
+}
+
+// The session ends while one channel's disk hangs: the program waits for the
+// files a bounded time, names in one report line the file whose last records
+// did not reach it, and ends with 0; the other file is whole.
+TEST_F(SessionEndTest, HungFileHoldsTheEndOnlyForAWhile) {
+  PrepareUserDir(3);
+  ASSERT_NE(Start(), nullptr);
+  ASSERT_TRUE(StartChannels({1, 3}));
+  const std::string hungFile = g_Measure.m_ChanList.GetAt(1)->GetDataFilePath();
+  const std::string soundFile = g_Measure.m_ChanList.GetAt(3)->GetDataFilePath();
+  ASSERT_TRUE(TickUntil([&] { return FileSize(soundFile) >= 1036 + 2 * 8; }));
+  HeldFlush hung(ToSystemPath(hungFile.c_str()));
+  // Ticks that wait for no file: the hung one would hold them.
+  const DWORD counter = g_Measure.m_ChanList.GetAt(1)->GetLastCounter();
+  for (int i = 0; i < 600 && g_Measure.m_ChanList.GetAt(1)->GetLastCounter() < counter + 3 && !HasFatalFailure(); ++i) {
+    SimTick(g_Measure, [this] { View()->OnTimer(); });
+  }
+  ASSERT_TRUE(hung.WaitUntilHeld());
+  const long soundRecords = g_Measure.m_ChanList.GetAt(3)->GetCountSinceStart();
+
+  CSessionEnd end;
+  end.Begin();
+  const auto t0 = std::chrono::steady_clock::now();
+  ASSERT_TRUE(EndClosesTheFrame(end));
+  EXPECT_EQ(EndProgram(), 0);
+  const auto took = std::chrono::steady_clock::now() - t0;
+  EXPECT_GE(took, std::chrono::milliseconds(MEAS_END_WAIT_MS));
+  EXPECT_LT(took, std::chrono::milliseconds(MEAS_END_WAIT_MS + 2000));
+
+  const std::string log = ReadFileBytes(UserFile("KELVIX.LOG"));
+  EXPECT_EQ(CountOf(log, "nicht rechtzeitig geschlossen"), 1u) << log;
+  EXPECT_NE(log.find("letzte Messwerte fehlen evtl.: " + hungFile + " (-12) - Datei: qorn_meas"), std::string::npos)
+      << log;
+  EXPECT_EQ(log.find(soundFile), std::string::npos) << log;
+  EXPECT_EQ(FileSize(soundFile), 1036 + soundRecords * 8);  // every record it was given
+  EXPECT_EQ((FileSize(hungFile) - 1036) % 8, 0);
 }
 
 // A pop-up menu runs a loop of its own, which only the user ends.

@@ -4,14 +4,18 @@
 #include <wx/choice.h>
 #include <wx/grid.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "app/dialogs/gridresultchan.h"
 #include "app/shellrules.h"
 #include "measure/chan_support.h"
+#include "platform/fspath.h"
 #include "program_fixture.h"
 #include "resources/tmpl_mainform.h"
 #include "support/count_of.h"
+#include "support/held_flush.h"
+#include "support/tick_bound.h"
 
 namespace {
 
@@ -124,6 +128,40 @@ TEST_F(ProgramTest, FullDiskShowsInTheMainWindow) {
   EXPECT_EQ(boxes_.count(), 1u);
   for (const std::string& f : files) EXPECT_EQ(FileSize(f), size) << f;
   EXPECT_EQ(table->GetCellText(count, 0), records);
+}
+
+// A channel whose disk hangs is stopped: the stop returns within a tick, its
+// row says that it is being stopped until the file is closed, then "Aus".
+TEST_F(ProgramTest, StoppingChannelShowsInItsRowUntilItsFileIsClosed) {
+  PrepareUserDir(4);
+  ASSERT_NE(Start(), nullptr);
+  ASSERT_TRUE(StartChannels({1, 3}));
+  CMeasChan* chan = g_Measure.m_ChanList.GetAt(1);
+  ASSERT_TRUE(TickUntil([&] { return chan->GetCountSinceStart() > 1; }));
+  HeldFlush hung(ToSystemPath(chan->GetDataFilePath()));
+  // A tick that waits for no file: the hung one would hold it.
+  const DWORD counter = chan->GetLastCounter();
+  for (int i = 0; i < 600 && chan->GetLastCounter() == counter && !HasFatalFailure(); ++i) {
+    SimTick(g_Measure, [this] { View()->OnTimer(); });
+  }
+  ASSERT_TRUE(hung.WaitUntilHeld());
+
+  chan->SetOn(0);
+  const auto t0 = std::chrono::steady_clock::now();
+  ASSERT_EQ(g_Measure.StartStop(), 1);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, kTickBound);
+  SimTick(g_Measure, [this] { View()->OnTimer(); });
+  CGridResultChan* table = View()->GetResultTable();
+  ASSERT_NE(table, nullptr);
+  const CGridColInfo& cols = g_ProgIniFile.m_colsResult;
+  const int onOff = cols.GetPos(cols.FindById(CHANCOL_ONOFF) - 1);
+  EXPECT_STREQ(table->GetCellText(onOff, 0), "Wird gestoppt");
+  EXPECT_EQ(View()->GetItemText(IDC_MEAS_STATUS), "Messung Ein (1 Kan\xE4le)");
+
+  hung.Open();
+  ASSERT_TRUE(TickUntil([&] { return !chan->IsClosing(); }));
+  Tick();
+  EXPECT_STREQ(table->GetCellText(onOff, 0), "Aus");
 }
 
 // With the users Alex and Al and Al active, the box shows Al; "START / STOP"

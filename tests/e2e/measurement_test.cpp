@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -21,9 +22,11 @@
 #include "canlib_sim/canlib_sim.h"
 #include "measure/chan_support.h"
 #include "measure/qorn_meas.h"
+#include "platform/clock.h"
 #include "support/manual_clock.h"
 #include "support/sim_settle.h"
 #include "support/temp_dir.h"
+#include "support/tick_bound.h"
 #include "tools_source/logfile.h"
 
 namespace {
@@ -230,6 +233,98 @@ TEST_P(EveryValue, TenMinutesLoseNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Intervals, EveryValue, ::testing::Values(MEAS_INTERVAL_MIN, 2, 3, 10),
                          [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "s"; });
+
+// Slow storage: every flush of a data file takes the delay first. Flushes on
+// the thread that set it up (the cycle's) are counted.
+class DelayedFlush : public CDataFileFlushHook {
+ public:
+  explicit DelayedFlush(int ms) : ms_(ms), caller_(std::this_thread::get_id()) { SetDataFileFlushHook(this); }
+  ~DelayedFlush() { SetDataFileFlushHook(nullptr); }
+  int BeforeFlush(const std::string&) override {
+    if (std::this_thread::get_id() == caller_) ++onCaller_;
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms_));
+    return 0;
+  }
+  int onCaller() const { return onCaller_; }
+
+ private:
+  const int ms_;
+  const std::thread::id caller_;
+  std::atomic<int> onCaller_{0};
+};
+
+// In real time, as the program runs: the module on its own clock and a cycle
+// every 100 ms, while every flush of a data file takes 500 ms. Starting the
+// channels (one, then five more while it measures) holds the cycle less than
+// a tick each time, so that no value of the module is missed: every file
+// holds one record per value the module measured while its channel ran.
+TEST_F(EndToEnd, StartOnSlowStorageMissesNoValue) {
+  std::string msg;
+  ASSERT_EQ(meas_.Init(msg, WriteConfig(MEAS_INTERVAL_MIN, MEAS_INPUTS).c_str()), 1);
+  ASSERT_TRUE(TickUntil([&] { return ConnectedAndRead(); }));
+  platform::UseRealClock();
+  canSimModuleUseManualClock(0);
+  DelayedFlush slow(500);
+
+  auto next = std::chrono::steady_clock::now();
+  auto cycle = [&] {
+    next += std::chrono::milliseconds(100);
+    std::this_thread::sleep_until(next);
+    meas_.Cycle(1);
+  };
+  auto cycleUntil = [&](const std::function<bool()>& cond, int limit) {
+    for (int i = 0; i < limit && !cond(); ++i) cycle();
+    return cond();
+  };
+  auto start = [&](int first, int last) {
+    for (int p = first; p <= last; ++p) {
+      CMeasChan* chan = meas_.m_ChanList.GetAt(p);
+      chan->SetDataFilePath(dir_.file("slow" + std::to_string(p) + ".dat").c_str());
+      chan->SetOnFlag(TRUE);
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(meas_.StartStop(), 1);
+    return std::chrono::steady_clock::now() - t0;
+  };
+
+  EXPECT_LT(start(1, 1), kTickBound);
+  ASSERT_TRUE(cycleUntil([&] { return meas_.m_ChanList.GetAt(1)->GetCountSinceStart() >= 3; }, 100));
+  EXPECT_LT(start(2, MEAS_INPUTS), kTickBound);
+  EXPECT_EQ(slow.onCaller(), 0);
+  const DWORD joined = meas_.m_ChanList.GetAt(1)->GetLastCounter();
+  ASSERT_TRUE(cycleUntil([&] { return meas_.m_ChanList.GetAt(2)->GetCountSinceStart() >= 8; }, 200));
+
+  // Until the module's latest set has been taken; then every channel stops.
+  ASSERT_TRUE(cycleUntil(
+      [&] { return !Module().newData && meas_.GetPollState() == 1 && !meas_.m_CmdSeq.IsBusy(); }, 100));
+  const SimModuleState module = Module();
+  for (int p = 1; p <= MEAS_INPUTS; ++p) meas_.m_ChanList.GetAt(p)->SetOnFlag(FALSE);
+  ASSERT_EQ(meas_.StartStop(), 2);
+  ASSERT_TRUE(cycleUntil(
+      [&] {
+        for (int p = 1; p <= MEAS_INPUTS; ++p) {
+          if (meas_.m_ChanList.GetAt(p)->IsClosing()) return false;
+        }
+        return true;
+      },
+      300));
+
+  ASSERT_EQ(module.measurements, module.counter + 1);
+  for (int p = 1; p <= MEAS_INPUTS; ++p) {
+    SCOPED_TRACE(p);
+    const std::vector<Record> records = Records(ReadFileBytes(dir_.file("slow" + std::to_string(p) + ".dat")));
+    const DWORD first = records.empty() ? 0 : records[0].time;
+    EXPECT_EQ(first, p == 1 ? 0 : joined + 1);
+    EXPECT_EQ(records.size(), module.counter + 1 - first);
+    for (size_t i = 0; i < records.size(); ++i) {
+      if (records[i].time != first + i) {
+        ADD_FAILURE() << "record " << i << " at " << records[i].time << " s";
+        break;
+      }
+    }
+  }
+  EXPECT_EQ(ReadFileBytes(log_).find("nicht vom Modul abgeholt"), std::string::npos);
+}
 
 TEST_F(EndToEnd, ModuleFallsSilentWhileMeasuring) {
   std::string msg;

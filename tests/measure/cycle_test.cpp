@@ -100,7 +100,8 @@ class CycleTest : public ::testing::Test {
     return ReadFileBytes(DataFile(position));
   }
 
-  // Switches the channels at these positions on (true) or off and applies it.
+  // Switches the channels at these positions on (true) or off and applies it;
+  // a stop returns once the files are closed, so that a start may follow.
   int Switch(std::initializer_list<int> positions, bool on) {
     for (int p : positions) {
       CMeasChan* chan = meas_.m_ChanList.GetAt(p);
@@ -110,7 +111,13 @@ class CycleTest : public ::testing::Test {
       }
       chan->SetOnFlag(on ? TRUE : FALSE);
     }
-    return meas_.StartStop();
+    const int result = meas_.StartStop();
+    for (int p : positions) {
+      if (!on) {
+        EXPECT_TRUE(meas_.m_ChanList.GetAt(p)->WaitClosed(10000)) << p;
+      }
+    }
+    return result;
   }
 
   // Requests received after the given cycle, without the poll's identifications.
@@ -567,6 +574,40 @@ TEST_F(CycleTest, FullDiskWhileMeasuring) {
   EXPECT_EQ(Switch({1, 2}, false), 2);
   EXPECT_EQ(meas_.CountWriteFailures(), 0);
   EXPECT_FALSE(meas_.m_ChanList.GetAt(1)->IsOpen());
+}
+
+// The headers are written on the files' own writers: a start on a full disk
+// returns with the channels running, and the next cycle shows the failure in
+// their rows and in one message with the start's text; no file is left.
+TEST_F(CycleTest, StartOnAFullDisk) {
+  InitWithModule(10, 2);
+  Connect();
+  QuietPoint();
+  {
+    FileSizeLimit limit(100);  // less than a header
+    ASSERT_EQ(Switch({1, 2}, true), 1);
+    meas_.m_RecordWriter.Flush();
+  }
+  meas_.m_bStatusChanged = 0;
+  Tick();
+  EXPECT_EQ(meas_.m_bStatusChanged, 1);
+  EXPECT_EQ(meas_.CountWriteFailures(), 2);
+  std::string expected;
+  for (int p : {1, 2}) {
+    SCOPED_TRACE(p);
+    if (p == 2) expected += "\n\n";
+    expected += "Messkanal <K" + std::to_string(p) +
+                "> - Datenfile konnte nicht geschrieben werden - Start abgebrochen!\nFehler: Maximale "
+                "Dateigr\xF6\xDF" "e erreicht";
+    EXPECT_EQ(FileSize(DataFile(p)), -1);
+    EXPECT_STREQ(meas_.m_ChanList.GetAt(p)->GetColumnText(CHANCOL_ONOFF), "Schreibfehler");
+    // The row names no file that is not there.
+    EXPECT_STREQ(meas_.m_ChanList.GetAt(p)->GetColumnText(CHANCOL_FILENAME), "");
+  }
+  EXPECT_EQ(meas_.TakeWriteFailureMessage(), expected);
+  WaitForSet(1);
+  EXPECT_EQ(meas_.TakeWriteFailureMessage(), "");
+  EXPECT_EQ(FileSize(DataFile(1)), -1);
 }
 
 // ---- Start and stop ----

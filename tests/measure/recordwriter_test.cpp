@@ -1,12 +1,14 @@
 // The running channels' records reach their files on the record writer's
-// thread: a slow disk never holds the cycle that hands them over, a stop
-// returns only once they are on disk, and a failure comes back to the channel.
+// threads, one a file: a slow or hung disk never holds the cycle that hands
+// them over nor another file, a stop returns at once and the file is closed
+// only once its records are on disk, and a failure comes back to the channel.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,8 +18,12 @@
 #include "measure/chan_support.h"
 #include "measure/qorn_measchan.h"
 #include "measure/recordwriter.h"
+#include "support/file_size_limit.h"
+#include "support/held_flush.h"
 #include "support/manual_clock.h"
+#include "support/scripted_msgbox.h"
 #include "support/temp_dir.h"
+#include "support/tick_bound.h"
 
 namespace {
 
@@ -33,7 +39,7 @@ class GatedFlush : public CDataFileFlushHook {
     Open();
     SetDataFileFlushHook(nullptr);
   }
-  int BeforeFlush() override {
+  int BeforeFlush(const std::string&) override {
     std::unique_lock<std::mutex> lock(mutex_);
     if (std::this_thread::get_id() == caller_) {
       ++onCaller_;
@@ -67,6 +73,18 @@ class GatedFlush : public CDataFileFlushHook {
   int held_ = 0;
   int onCaller_ = 0;
 };
+
+// Only a fault waits this long.
+constexpr int kLongMs = 10000;
+
+bool WaitFor(const std::function<bool()>& cond) {
+  const auto end = std::chrono::steady_clock::now() + 10s;
+  while (!cond()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
 
 // A controller stand-in whose channels write through a record writer.
 class WriterOwner : public TestOwner {
@@ -131,24 +149,108 @@ TEST_F(RecordWriterTest, SlowFlushDoesNotHoldTheCycle) {
   }
 }
 
-TEST_F(RecordWriterTest, StopReturnsOnceTheRecordsAreOnDisk) {
+// The writer's own state orders the test: the stop comes while the file's
+// writer is held in its flush, and the file must not be closed before that
+// flush is let through.
+TEST_F(RecordWriterTest, StopReturnsAtOnceAndTheFileClosesOnceItsRecordsAreOnDisk) {
   CMeasChan& k1 = Started(1);
-  CMeasChan& k2 = Started(2);  // keeps the writer running
-  GatedFlush gate;
+  CMeasChan& k2 = Started(2);  // keeps a file open
+  owner_.writer.Flush();
+  HeldFlush held(Path(1));
   for (DWORD counter = 1; counter <= 5; ++counter) ValueSet({&k1}, counter);
-  ASSERT_TRUE(gate.WaitUntilHeld());
-  // The disk goes on only after the stop has begun.
-  std::thread disk([&] {
-    std::this_thread::sleep_for(50ms);
-    gate.Open();
-  });
+  ASSERT_TRUE(held.WaitUntilHeld());
   k1.Stop();
-  EXPECT_EQ(Times(1), (std::vector<DWORD>{60, 120, 180, 240, 300}));
   EXPECT_FALSE(k1.IsOpen());
-  disk.join();
+  EXPECT_TRUE(k1.IsClosing());
+  EXPECT_FALSE(k1.TakeClosed());
+
+  held.Open();
+  ASSERT_TRUE(k1.WaitClosed(kLongMs));
+  EXPECT_FALSE(k1.IsClosing());
+  EXPECT_EQ(Times(1), (std::vector<DWORD>{60, 120, 180, 240, 300}));
   EXPECT_TRUE(owner_.writer.IsRunning());
   k2.Stop();
-  EXPECT_FALSE(owner_.writer.IsRunning());  // no file left to write
+  ASSERT_TRUE(k2.WaitClosed(kLongMs));
+  EXPECT_FALSE(owner_.writer.IsRunning());  // no file left open
+}
+
+// One file's flush hangs, as on a share that is gone: the other files' records
+// reach their disk all the same, a stop of a healthy channel returns within a
+// tick, and so does the hung channel's, which shows that it is being stopped
+// and cannot start again until its file is closed.
+TEST_F(RecordWriterTest, HungFileHoldsUpNoOtherFileAndNoStop) {
+  CMeasChan& k1 = Started(1);
+  CMeasChan& k2 = Started(2);
+  CMeasChan& k3 = Started(3);
+  owner_.writer.Flush();
+  HeldFlush hung(Path(1));
+  ValueSet({&k1, &k2, &k3}, 1);
+  ASSERT_TRUE(hung.WaitUntilHeld());
+  for (DWORD counter = 1; counter <= 2; ++counter) {
+    if (counter > 1) ValueSet({&k1, &k2, &k3}, counter);
+    // Well within the channels' interval of 60 s.
+    EXPECT_TRUE(WaitFor([&] { return Times(2).size() == counter && Times(3).size() == counter; })) << counter;
+  }
+
+  auto stopTakes = [](CMeasChan& chan) {
+    const auto t0 = std::chrono::steady_clock::now();
+    chan.Stop();
+    return std::chrono::steady_clock::now() - t0;
+  };
+  EXPECT_LT(stopTakes(k2), kTickBound);
+  ASSERT_TRUE(k2.WaitClosed(kLongMs));
+  EXPECT_EQ(Times(2), (std::vector<DWORD>{60, 120}));
+
+  EXPECT_LT(stopTakes(k1), kTickBound);
+  EXPECT_STREQ(k1.GetColumnText(CHANCOL_ONOFF), "Wird gestoppt");
+  EXPECT_STREQ(k1.GetColumnText(CHANCOL_STATUS), "Wird gestoppt");
+  // The copies that the tables show tell it as well.
+  EXPECT_STREQ(CMeasChan(k1).GetColumnText(CHANCOL_STATUS), "Wird gestoppt");
+  {
+    ScriptedMessageBoxes boxes({IDYES});
+    k1.SetOverwriteOk(TRUE);
+    k1.SetOnFlag(TRUE);
+    EXPECT_EQ(k1.Start(60), -1);
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Messkanal <K1> - Datenfile des letzten Laufs wird noch "
+                                                      "geschrieben - Start abgebrochen!"});
+    EXPECT_TRUE(k1.IsClosing());
+  }
+  EXPECT_FALSE(k1.TakeClosed());
+
+  hung.Open();
+  ASSERT_TRUE(k1.WaitClosed(kLongMs));
+  EXPECT_STREQ(k1.GetColumnText(CHANCOL_STATUS), "Aus");
+  EXPECT_EQ(Times(1), (std::vector<DWORD>{60, 120}));
+  k1.SetOnFlag(TRUE);
+  EXPECT_EQ(k1.Start(60), 0);
+}
+
+// The header goes to the file's writer as well: a start returns before it is
+// written, and one whose header cannot be written leaves no file and shows
+// the failure in the channel's row.
+TEST_F(RecordWriterTest, HeaderThatCannotBeWrittenLeavesNoFile) {
+  const DWORD errors = g_LogFile.GetErrorCount();
+  ScriptedMessageBoxes boxes;
+  CMeasChan* k1 = nullptr;
+  {
+    FileSizeLimit limit(100);  // less than a header
+    k1 = &Started(1);
+    owner_.writer.Flush();
+  }
+  EXPECT_EQ(FileSize(Path(1)), -1);
+  EXPECT_EQ(boxes.count(), 0u);  // the controller tells it, once
+  EXPECT_TRUE(k1->TakeWriterFailure());
+  EXPECT_TRUE(k1->HasHeaderFailed());
+  EXPECT_STREQ(k1->GetColumnText(CHANCOL_STATUS), "Schreibfehler");
+  EXPECT_EQ(k1->HeaderFailureMessage(),
+            "Messkanal <K1> - Datenfile konnte nicht geschrieben werden - Start abgebrochen!\nFehler: Maximale "
+            "Dateigr\xF6\xDF" "e erreicht");
+  EXPECT_EQ(g_LogFile.GetErrorCount(), errors + 1);
+  k1->TakeValue(1, 60, 10000);
+  EXPECT_EQ(k1->WriteNewRecord(), -3);
+  k1->Stop();
+  EXPECT_TRUE(k1->WaitClosed(kLongMs));
+  EXPECT_EQ(FileSize(Path(1)), -1);
 }
 
 // A full disk met on the writer's thread: the file is cut back to its last
@@ -170,6 +272,7 @@ TEST_F(RecordWriterTest, FailureComesBackToTheChannelOnce) {
     EXPECT_EQ(FileSize(Path(1)), 1044);
     if (atStop) {
       k1.Stop();
+      ASSERT_TRUE(k1.WaitClosed(kLongMs));
     } else {
       EXPECT_TRUE(k1.TakeWriterFailure());
       EXPECT_FALSE(k1.TakeWriterFailure());
@@ -183,6 +286,7 @@ TEST_F(RecordWriterTest, FailureComesBackToTheChannelOnce) {
     EXPECT_STREQ(k1.GetCountText(), "1");
     EXPECT_EQ(g_LogFile.GetErrorCount(), errors + 1);
     k1.Stop();
+    ASSERT_TRUE(k1.WaitClosed(kLongMs));
     EXPECT_EQ(Times(1), std::vector<DWORD>{60});
   }
 }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -100,11 +101,19 @@ bool WaitUntil(const std::function<bool()>& cond) {
 }
 
 ProgramRun::ProgramRun(const std::vector<std::string>& args, const std::string& configHome,
-                       const std::string& outputFile, const std::string& ownLockFile) {
+                       const std::string& outputFile, const std::string& ownLockFile, long fileSizeLimit) {
   std::vector<char*> argv = ArgvOf(args);
   const PrivateLockEntry privateLock(ownLockFile);
   pid_ = ::fork();
   if (pid_ == 0) {
+    if (fileSizeLimit >= 0) {
+      // As the shell's ulimit leaves it: the signal at its default.
+      rlimit limit{};
+      ::getrlimit(RLIMIT_FSIZE, &limit);
+      limit.rlim_cur = static_cast<rlim_t>(fileSizeLimit);
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      ::signal(SIGXFSZ, SIG_DFL);
+    }
     ::setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
     const int fd = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd >= 0) {

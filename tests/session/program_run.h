@@ -29,9 +29,10 @@ class ProgramRun {
  public:
   // Starts the program with args, XDG_CONFIG_HOME set and its output into
   // outputFile; with ownLockFile, its single-instance lock is that file
-  // (private_lock.h).
+  // (private_lock.h); with a file-size limit in bytes (ulimit -f) when one is
+  // given.
   ProgramRun(const std::vector<std::string>& args, const std::string& configHome, const std::string& outputFile,
-             const std::string& ownLockFile = "");
+             const std::string& ownLockFile = "", long fileSizeLimit = -1);
   // A program still running is killed.
   ~ProgramRun();
   ProgramRun(const ProgramRun&) = delete;

@@ -22,6 +22,7 @@
 #include "measure/qorn_datafile.h"
 #include "private_lock.h"
 #include "program_run.h"
+#include "support/count_of.h"
 #include "support/env_scope.h"
 #include "support/program_user_dir.h"
 #include "support/temp_dir.h"
@@ -107,11 +108,42 @@ class SessionEnd : public ::testing::Test {
   std::string UserDir() const { return dir_.file("user"); }
   std::string UserFile(const std::string& name) const { return UserDir() + "/" + name; }
 
-  ProgramRun& Start(const std::vector<std::string>& args = {}) {
+  ProgramRun& Start(const std::vector<std::string>& args = {}, long fileSizeLimit = -1) {
     std::vector<std::string> argv{dir_.file("bin/kelvix")};
     argv.insert(argv.end(), args.begin(), args.end());
-    program_ = std::make_unique<ProgramRun>(argv, dir_.file("config"), dir_.file("output.txt"), ownLockFile_);
+    program_ = std::make_unique<ProgramRun>(argv, dir_.file("config"), dir_.file("output.txt"), ownLockFile_,
+                                            fileSizeLimit);
     return *program_;
+  }
+
+  // As the user does it: "Demo" becomes the active user, and the first two
+  // channels start through "START / STOP". The main window.
+  std::string StartTwoChannels(ProgramRun& run) {
+    const std::string main = run.WaitForWindow("^Unbenannt - KELVIX$");
+    EXPECT_NE(main, "");
+    const auto frame = GeometryOf(main);
+    EXPECT_TRUE(frame.has_value());
+    if (main.empty() || !frame) return "";
+
+    // "Demo" in the box at the lower right.
+    EXPECT_TRUE(ClickAt(main, frame->width - 259, frame->height - 60));
+    EXPECT_TRUE(run.WaitForPopup());
+    EXPECT_TRUE(Keys({"Down", "Return"}));
+    EXPECT_TRUE(run.WaitForNoPopup());
+
+    // "START / STOP" at the lower left.
+    EXPECT_TRUE(ClickAt(main, 123, frame->height - 72));
+    const std::string startStop = run.WaitForWindow("^Kan.*le starten und stoppen$");
+    EXPECT_NE(startStop, "");
+    if (startStop.empty()) return "";
+    // Through the user's fields into the table, one column right to "Aktion".
+    EXPECT_TRUE(KeysInto(startStop, {"Tab", "Tab", "Tab", "Tab", "Tab", "Right", "space", "Down", "space"}));
+    const auto dialog = GeometryOf(startStop);
+    EXPECT_TRUE(dialog.has_value());
+    if (dialog) {
+      EXPECT_TRUE(ClickAt(startStop, dialog->width - 57, 21));  // OK
+    }
+    return main;
   }
 
   // SIGTERM ends the program with exit code 0.
@@ -173,26 +205,8 @@ TEST_F(SessionEnd, WithADialogOpen) {
 
 TEST_F(SessionEnd, WhileMeasuringWithAMessageBoxOpen) {
   ProgramRun& run = Start();
-  const std::string main = run.WaitForWindow("^Unbenannt - KELVIX$");
+  const std::string main = StartTwoChannels(run);
   ASSERT_NE(main, "");
-  const auto frame = GeometryOf(main);
-  ASSERT_TRUE(frame.has_value());
-
-  // "Demo" becomes the active user in the box at the lower right.
-  ASSERT_TRUE(ClickAt(main, frame->width - 259, frame->height - 60));
-  ASSERT_TRUE(run.WaitForPopup());
-  ASSERT_TRUE(Keys({"Down", "Return"}));
-  ASSERT_TRUE(run.WaitForNoPopup());
-
-  // "START / STOP" at the lower left; the first two channels start.
-  ASSERT_TRUE(ClickAt(main, 123, frame->height - 72));
-  const std::string startStop = run.WaitForWindow("^Kan.*le starten und stoppen$");
-  ASSERT_NE(startStop, "");
-  // Through the user's fields into the table, one column right to "Aktion".
-  ASSERT_TRUE(KeysInto(startStop, {"Tab", "Tab", "Tab", "Tab", "Tab", "Right", "space", "Down", "space"}));
-  const auto dialog = GeometryOf(startStop);
-  ASSERT_TRUE(dialog.has_value());
-  ASSERT_TRUE(ClickAt(startStop, dialog->width - 57, 21));  // OK
   ASSERT_TRUE(WaitUntil([&] {
     if (DataFiles().size() != 2) return false;
     for (const std::string& f : DataFiles()) {
@@ -223,6 +237,27 @@ TEST_F(SessionEnd, WhileMeasuringWithAMessageBoxOpen) {
       ASSERT_EQ(file.GetRecord(static_cast<int>(i)), 0) << f << " " << i;
       EXPECT_TRUE(std::isfinite(file.GetReadValue())) << f << " " << i;
     }
+  }
+}
+
+// Under a file-size limit (ulimit -f) of a few records the writes past it
+// fail: the channels show "Maximale Dateigröße erreicht", their files end on
+// a whole record, and the program runs on instead of being killed.
+TEST_F(SessionEnd, UnderAFileSizeLimit) {
+  constexpr long kRecords = 4;
+  ProgramRun& run = Start({}, 1036 + kRecords * 8 + 4);
+  ASSERT_NE(StartTwoChannels(run), "");
+  const std::string cause = "Maximale Dateigr\xF6\xDF" "e erreicht";
+  ASSERT_TRUE(WaitUntil([&] { return CountOf(ReadFileBytes(UserFile("KELVIX.LOG")), cause) == 2; }))
+      << ReadFileBytes(UserFile("KELVIX.LOG"));
+  // The box that names both failures.
+  ASSERT_NE(run.WaitForWindow("^KELVIX$"), "");
+
+  EndsWithZero();
+  ASSERT_EQ(DataFiles().size(), 2u);
+  for (const std::string& f : DataFiles()) {
+    EXPECT_EQ(fs::file_size(f), static_cast<std::uintmax_t>(1036 + kRecords * 8)) << f;
+    EXPECT_EQ(RecordCount(f), kRecords) << f;
   }
 }
 
