@@ -16,10 +16,12 @@
 #include "app/dialogs/aboutdlg.h"
 #include "app/programsettings.h"
 #include "app/shellrules.h"
+#include "app/startsteps.h"
 #include "program_fixture.h"
 #include "resources/menu_mainframe.h"
 #include "resources/tmpl_about.h"
 #include "resources/tmpl_mainform.h"
+#include "tools_source/strtools.h"
 
 namespace {
 
@@ -67,6 +69,11 @@ TEST_F(ProgramTest, CanLibraryThatCannotBeLoadedIsNamedAndTheProgramRunsOn) {
   EXPECT_EQ(text.rfind("Fehler Open: ", 0), 0u) << text;
   EXPECT_NE(text.find(cause), std::string::npos) << text;
   EXPECT_NE(ReadFileBytes(UserFile("KELVIX.LOG")).find(cause), std::string::npos);
+  // Both say where the library is set.
+  const std::string hint = StrFormat(kCanLibraryHint, ProgramSettingsPath().c_str(), kCanlibFileName);
+  EXPECT_NE(hint.find("[CAN], Eintrag Library="), std::string::npos) << hint;
+  EXPECT_NE(text.find(cause + "\n\n" + hint), std::string::npos) << text;  // after a blank line
+  EXPECT_NE(ReadFileBytes(UserFile("KELVIX.LOG")).find(hint), std::string::npos);
 
   for (int i = 0; i < 50; ++i) Tick();
   EXPECT_TRUE(frame_->IsShown());
