@@ -9,6 +9,7 @@
 #include "app/startsteps.h"
 #include "measure/qorn_meas.h"
 #include "platform/fspath.h"
+#include "platform/syserror.h"
 #include "platform/msgbox.h"
 #include "settings/proginifile.h"
 #include "settings/user.h"
@@ -37,7 +38,7 @@ std::string CauseOf(int error, const char* what) {
     case EISDIR:
       return std::string(what) + " ist ein Ordner";
     default:
-      return "Fehler " + std::to_string(error);
+      return SystemErrorText(error);
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/clock.h"
 #include "platform/fspath.h"
+#include "platform/syserror.h"
 #include "platform/ini.h"
 #include "tools_source/filetools.h"
 #include "tools_source/logfile.h"
@@ -89,7 +90,7 @@ std::string MissingCause(LPCSTR path) {
     case EPERM:
       return "nicht lesbar (keine Berechtigung)";
     default:
-      return std::string("nicht lesbar (") + std::strerror(errno) + ")";
+      return "nicht lesbar (" + SystemErrorText(errno) + ")";
   }
 }
 

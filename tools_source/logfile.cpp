@@ -34,6 +34,25 @@ const char* const kFileErrorTexts[] = {
     "The end of file was reached",
 };
 
+const char* const kFileCauseTexts[] = {
+    "Kein Fehler",
+    "Unbekannter Fehler",
+    "Datei nicht gefunden",
+    "Pfad ganz oder teilweise ung\xFCltig",
+    "Zu viele offene Dateien",
+    "Zugriff auf die Datei nicht m\xF6glich",
+    "Ung\xFCltiger Dateizugriff",
+    "Aktuelles Verzeichnis kann nicht entfernt werden",
+    "Keine weiteren Verzeichniseintr\xE4ge",
+    "Dateiposition kann nicht gesetzt werden",
+    "Hardwarefehler",
+    "Freigabeverletzung oder gesperrter Bereich",
+    "Bereich bereits gesperrt",
+    "Datentr\xE4ger voll",
+    "Dateiende erreicht",
+};
+static_assert(sizeof kFileCauseTexts == sizeof kFileErrorTexts, "one text per cause");
+
 const char* const kWin32ErrorTexts[] = {
     nullptr,
     "ERROR_INVALID_FUNCTION - Incorrect function",
@@ -197,4 +216,11 @@ LPCSTR CLogFile::GetFileErrorText(int cause) {
     return kFileErrorTexts[cause];
   }
   return "Unknown";
+}
+
+LPCSTR CLogFile::GetFileCauseText(int cause) {
+  if (cause >= 0 && cause < static_cast<int>(sizeof(kFileCauseTexts) / sizeof(kFileCauseTexts[0]))) {
+    return kFileCauseTexts[cause];
+  }
+  return "Unbekannt";
 }

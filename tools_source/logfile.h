@@ -29,6 +29,8 @@ class CLogFile {
 
   static LPCSTR GetWin32ErrorText(DWORD code);
   static LPCSTR GetFileErrorText(int cause);
+  // The same cause in the program's language, for what the user reads.
+  static LPCSTR GetFileCauseText(int cause);
 
   // The bare name of a source path: no folder, no extension ("a/b/crctools.cpp" -> "crctools").
   static std::string BareSourceName(LPCSTR path);
