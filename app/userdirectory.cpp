@@ -15,6 +15,7 @@
 #include "settings/user.h"
 #include "tools_source/filetools.h"
 #include "tools_source/logfile.h"
+#include "tools_source/pathcheck.h"
 #include "tools_source/strtools.h"
 
 namespace {
@@ -87,6 +88,13 @@ std::string CopyIntoNewFile(const std::string& from, const std::string& to) {
     return CauseOf(error != 0 ? error : EIO, "Datei");
   }
   return std::string();
+}
+
+bool AcceptUserDirectory(const std::string& folder) {
+  const std::string problem = pathcheck::FolderWriteProblem(folder.c_str());
+  if (problem.empty()) return true;
+  const std::string text = StrFormat(kUserDirNotWritable, folder.c_str(), problem.c_str());
+  return AfxMessageBox(text.c_str(), MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }
 
 StartGaps CurrentStartGaps() {

@@ -314,6 +314,27 @@ TEST_F(ProgramTest, OnlyTheFirstUserDirectoryOfANewInstallationSetsItUp) {
   EXPECT_EQ(boxes_.count(), 0u) << boxes_.last().text;
 }
 
+// A folder that takes no file is named when chosen, and stays unused unless
+// the user wants it. /proc takes no file, not even from root.
+TEST_F(ProgramTest, UserDirectoryThatTakesNoFileIsToldWhenChosen) {
+  ASSERT_NE(Start(), nullptr);
+  g_ProgIniFile.SetAdmin(TRUE);
+  Dialogs().chooseFolder = [](const std::string&, const std::string&, const std::string&, std::string* out) {
+    *out = "/proc";
+    return 1;
+  };
+  boxes_.Clear();
+  boxes_.Push(IDNO);
+  View()->OnUserDirectory();
+  ASSERT_EQ(boxes_.count(), 1u);
+  EXPECT_EQ(boxes_.last().text.rfind("Das Verzeichnis </proc> kann nicht beschrieben werden: ", 0), 0u)
+      << boxes_.last().text;
+  EXPECT_EQ(boxes_.last().type, MB_YESNO | MB_ICONEXCLAMATION);
+  EXPECT_STREQ(g_ProgIniFile.GetUserPath(), "");
+  EXPECT_EQ(g_LogFile.GetFileName(), "");
+  EXPECT_EQ(GetProfileString("Settings", "UserPath", ""), "");
+}
+
 TEST_F(ProgramTest, ReportFileDeleteAndErrorAcknowledgement) {
   PrepareUserDir(2);
   ASSERT_NE(Start(), nullptr);
