@@ -108,6 +108,19 @@ TEST_F(ProgramTest, StartWithUserPathNamesTheReportFileAndChecksTheOptions) {
   }
 }
 
+// Options that cannot be saved at the end are told once, with the reason.
+TEST_F(ProgramTest, OptionsThatCannotBeSavedAreTold) {
+  PrepareUserDir(2, {"Demo"}, /*withOptions=*/false);
+  std::filesystem::create_directory(UserFile("KELVIX.OPT"));
+  ASSERT_NE(Start(), nullptr);
+  ASSERT_TRUE(CloseProgram(true));
+  boxes_.Clear();
+  EndProgram();
+  EXPECT_EQ(boxes_.texts(), std::vector<std::string>{StrFormat(kOptionsNotSaved, UserFile("KELVIX.OPT").c_str(),
+                                                                "ist ein Ordner")});
+  EXPECT_EQ(boxes_.last().type, MB_OK | MB_ICONEXCLAMATION);
+}
+
 TEST_F(ProgramTest, SecondInstanceIsRefusedAndTouchesNothing) {
   PrepareUserDir(2);
   int ready[2];
