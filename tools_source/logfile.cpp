@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/fspath.h"
 #include "platform/msgbox.h"
+#include "platform/syserror.h"
 #include "tools_source/strtools.h"
 
 namespace {
@@ -89,7 +90,7 @@ const char kLimitText[] =
 }  // namespace
 
 CLogFile::CLogFile()
-    : m_bEnabled(TRUE), m_lastTime{}, m_nEntries(0), m_bErrorFlag(0), m_nErrors(0) {}
+    : m_bEnabled(TRUE), m_lastTime{}, m_nEntries(0), m_bErrorFlag(0), m_nErrors(0), m_bNotWrittenTold(false) {}
 
 std::string CLogFile::BareSourceName(LPCSTR path) {
   if (path == nullptr) return std::string();
@@ -154,10 +155,16 @@ void CLogFile::WriteLine() {
   // Close-on-exec keeps it out of a viewer started meanwhile.
   const int fd = ::open(ToSystemPath(m_strFileName).c_str(),
                         O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) return;  // this line is lost; the next call tries again
+  if (fd < 0) {
+    // This line is lost; the next call tries again.
+    const int err = errno;
+    TellNotWritten(err == EISDIR ? "ist ein Ordner" : err == ENXIO ? "ist keine normale Datei" : SystemErrorText(err));
+    return;
+  }
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
+    TellNotWritten("ist keine normale Datei");
     return;
   }
   const long length = st.st_size > kMaxFileSize ? kMaxFileSize : static_cast<long>(st.st_size);
@@ -179,13 +186,26 @@ void CLogFile::WriteLine() {
   while (done < out.size()) {
     const ssize_t n = ::write(fd, out.data() + done, out.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n <= 0) {
+      TellNotWritten(SystemErrorText(n == 0 ? EIO : errno));
+      break;
+    }
     done += static_cast<size_t>(n);
   }
   ::close(fd);
 }
 
-void CLogFile::SetFileName(LPCSTR path) { m_strFileName = path != nullptr ? path : ""; }
+// Once per file: every later line would tell the same.
+void CLogFile::TellNotWritten(const std::string& why) {
+  if (m_bNotWrittenTold) return;
+  m_bNotWrittenTold = true;
+  AfxMessageBox(StrFormat(kReportNotWritten, m_strFileName.c_str(), why.c_str()).c_str(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CLogFile::SetFileName(LPCSTR path) {
+  m_strFileName = path != nullptr ? path : "";
+  m_bNotWrittenTold = false;
+}
 
 void CLogFile::ResetErrors() {
   m_bErrorFlag = 0;

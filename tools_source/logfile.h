@@ -13,7 +13,8 @@ class CLogFile {
   CLogFile();
 
   // Appends one line (when a file is named and the size limit is not reached)
-  // and returns nCode unchanged.
+  // and returns nCode unchanged. A file that takes no line is told in a box,
+  // once per file named.
   int Report(int nCode, LPCSTR pszText, int nLine, LPCSTR pszSrcFile, BOOL bPlain = FALSE, BOOL bMsgBox = FALSE);
 
   void SetFileName(LPCSTR path);
@@ -37,6 +38,7 @@ class CLogFile {
 
  private:
   void WriteLine();
+  void TellNotWritten(const std::string& why);
 
   BOOL m_bEnabled;
   std::string m_strFileName;
@@ -50,7 +52,12 @@ class CLogFile {
   int m_nEntries;
   BYTE m_bErrorFlag;
   DWORD m_nErrors;
+  bool m_bNotWrittenTold;
 };
+
+// The box of a report file that takes no line: the file and why.
+inline constexpr const char* kReportNotWritten =
+    "Reportfile <%s> kann nicht geschrieben werden: %s. Die Meldungen des Programms gehen verloren.";
 
 extern CLogFile g_LogFile;
 

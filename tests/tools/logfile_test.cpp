@@ -5,12 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/manual_clock.h"
 #include "support/scripted_msgbox.h"
 #include "support/temp_dir.h"
+#include "tools_source/strtools.h"
 
 namespace {
 
@@ -165,12 +168,40 @@ TEST_F(LogFileTest, MessageBoxSwitchShowsTheLineAlsoWhenNotWritten) {
   EXPECT_EQ(boxes_.last().type, MB_OK | MB_ICONEXCLAMATION);
 }
 
-TEST_F(LogFileTest, UnopenableFileLosesTheLineQuietly) {
-  log_.SetFileName(dir_.path().c_str());  // a folder cannot be opened for appending
-  EXPECT_EQ(log_.Report(-1, "a", 1, "f.cpp"), -1);
-  EXPECT_TRUE(log_.IsEnabled());
-  EXPECT_EQ(boxes_.count(), 0u);
-  EXPECT_EQ(log_.GetErrorCount(), 1u);
+// A report file that takes no line is told once per file named, with the
+// reason; the lines are lost but counted. As another user for the folder
+// without rights (root writes anywhere).
+TEST_F(LogFileTest, UnwritableFileIsToldOnce) {
+  const std::string closed = dir_.file("zu");
+  ASSERT_TRUE(std::filesystem::create_directory(closed));
+  ASSERT_EQ(chmod(closed.c_str(), 0555), 0);
+  const struct {
+    std::string path;
+    const char* why;
+  } cases[] = {
+      {dir_.path(), "ist ein Ordner"},
+      {dir_.file("fehlt/KELVIX.LOG"), "Datei oder Verzeichnis nicht gefunden"},
+      {closed + "/KELVIX.LOG", "Keine Berechtigung"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string told = RunInChild(
+        [&] {
+          ScriptedMessageBoxes boxes;
+          CLogFile log;
+          log.SetFileName(c.path.c_str());
+          log.Report(-1, "a", 1, "f.cpp");
+          log.Report(-2, "b", 1, "f.cpp");
+          std::string texts = std::to_string(log.GetErrorCount()) + " " + std::to_string(log.IsEnabled());
+          for (const auto& box : boxes.shown()) texts += "|" + box.text + "|" + std::to_string(box.type);
+          log.SetFileName(c.path.c_str());  // named again: told again
+          log.Report(-3, "c", 1, "f.cpp");
+          return texts + " " + std::to_string(boxes.count());
+        },
+        true);
+    EXPECT_EQ(told, "2 1|" + StrFormat(kReportNotWritten, c.path.c_str(), c.why) + "|" +
+                        std::to_string(MB_OK | MB_ICONEXCLAMATION) + " 2");
+  }
 }
 
 // A text file: a line break inside a text is CR LF like the line end, as
@@ -209,7 +240,8 @@ TEST_F(LogFileTest, PipeAtThePathIsNotWritten) {
   EXPECT_LE(read(reader, buf, sizeof buf), 0);
   close(reader);
   EXPECT_EQ(log.GetErrorCount(), 1u);
-  EXPECT_EQ(boxes_.count(), 0u);
+  EXPECT_EQ(boxes_.texts(), std::vector<std::string>{StrFormat(kReportNotWritten, pipe.c_str(),
+                                                                "ist keine normale Datei")});
 }
 
 TEST(LogFileTexts, TablesAndCollectedText) {
