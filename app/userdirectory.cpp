@@ -108,10 +108,11 @@ StartGaps CurrentStartGaps() {
 void ApplyUserDirectory(const std::string& folder, const StartGaps& gaps, const std::string& templatePath) {
   g_ProgIniFile.SetUserPath(folder.c_str());
   g_ProgIniFile.BuildFileNames();
-  // Named before anything is reported, so that nothing of this first run is lost.
+  // Named before anything is reported. What the run reported so far, its
+  // start line first, was held for this file.
   if (gaps.noReportFile) {
     g_LogFile.SetFileName(g_ProgIniFile.GetReportFile());
-    ReportStartLine();
+    if (g_LogFile.WriteHeldLines() == 0) ReportStartLine();
   }
   g_ProgIniFile.CheckFile(g_ProgIniFile.GetOptionsFile());
   WriteProfileString("Settings", "UserPath", g_ProgIniFile.GetUserPath());

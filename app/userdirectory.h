@@ -27,7 +27,8 @@ inline constexpr const char* kUserDirNotWritable =
 
 // Points the program at folder (an existing folder): the paths of its files,
 // the settings store's "UserPath". Then, in this order, closes the gaps: names
-// the report file in the folder; reads the folder's user list file when it
+// the report file in the folder and writes there what the run reported so
+// far (or a start line); reads the folder's user list file when it
 // has one (else the empty list and the default password stay); makes the
 // folder's configuration file from templatePath when it has none (nothing is
 // overwritten) and initialises the measurement with it, raising the

@@ -90,7 +90,8 @@ const char kLimitText[] =
 }  // namespace
 
 CLogFile::CLogFile()
-    : m_bEnabled(TRUE), m_lastTime{}, m_nEntries(0), m_bErrorFlag(0), m_nErrors(0), m_bNotWrittenTold(false) {}
+    : m_bEnabled(TRUE), m_lastTime{}, m_nEntries(0), m_bErrorFlag(0), m_nErrors(0), m_bNotWrittenTold(false),
+      m_nHeldDropped(0) {}
 
 std::string CLogFile::BareSourceName(LPCSTR path) {
   if (path == nullptr) return std::string();
@@ -143,7 +144,16 @@ int CLogFile::Report(int nCode, LPCSTR pszText, int nLine, LPCSTR pszSrcFile, BO
     }
   }
 
-  if (m_bEnabled && !m_strFileName.empty()) WriteLine();
+  if (m_bEnabled && !m_strFileName.empty()) {
+    WriteLine();
+  } else if (m_strFileName.empty()) {
+    // Counted now, so written once there is a file: the count must match it.
+    if (m_heldLines.size() < kMaxHeldLines) {
+      m_heldLines.push_back(m_strLine);
+    } else {
+      ++m_nHeldDropped;
+    }
+  }
 
   if (bMsgBox) AfxMessageBox(m_strLine.c_str(), MB_OK | MB_ICONEXCLAMATION);
   return nCode;
@@ -202,6 +212,24 @@ void CLogFile::TellNotWritten(const std::string& why) {
   AfxMessageBox(StrFormat(kReportNotWritten, m_strFileName.c_str(), why.c_str()).c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
 
+size_t CLogFile::WriteHeldLines() {
+  const size_t held = m_heldLines.size();
+  if (m_strFileName.empty() || held == 0) return 0;
+  std::vector<std::string> lines;
+  lines.swap(m_heldLines);
+  if (m_nHeldDropped > 0) {
+    lines.push_back(StrFormat("%zu weitere Meldungen vor dem Benennen des Reportfiles nicht aufgezeichnet",
+                              m_nHeldDropped));
+    m_nHeldDropped = 0;
+  }
+  for (std::string& line : lines) {
+    if (!m_bEnabled) break;
+    m_strLine = std::move(line);
+    WriteLine();
+  }
+  return held;
+}
+
 void CLogFile::SetFileName(LPCSTR path) {
   m_strFileName = path != nullptr ? path : "";
   m_bNotWrittenTold = false;
@@ -225,6 +253,14 @@ const std::string& CLogFile::TakeText() {
 }
 
 void CLogFile::ClearText() { m_strCollect.clear(); }
+
+int ReportIn(int nCode, LPCSTR pszText, int nLine, LPCSTR pszSrcFile, LPCSTR pszFunction) {
+  if (nCode == 0 || (pszText != nullptr && pszText[0] != '\0') || pszFunction == nullptr) {
+    return g_LogFile.Report(nCode, pszText, nLine, pszSrcFile, FALSE, FALSE);
+  }
+  const std::string text = std::string(pszFunction) + " fehlgeschlagen";
+  return g_LogFile.Report(nCode, text.c_str(), nLine, pszSrcFile, FALSE, FALSE);
+}
 
 LPCSTR CLogFile::GetWin32ErrorText(DWORD code) {
   if (code >= 1 && code < sizeof(kWin32ErrorTexts) / sizeof(kWin32ErrorTexts[0])) return kWin32ErrorTexts[code];

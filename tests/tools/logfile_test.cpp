@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/count_of.h"
 #include "support/manual_clock.h"
 #include "support/scripted_msgbox.h"
 #include "support/temp_dir.h"
@@ -124,6 +125,33 @@ TEST_F(LogFileTest, CallWithoutFileTakesTheStampAndCounts) {
   log.ResetErrors();
   EXPECT_EQ(log.GetErrorCount(), 0u);
   EXPECT_EQ(log.GetErrorFlag(), 0);
+  EXPECT_EQ(boxes_.count(), 0u);
+}
+
+// What is reported before a file is named waits for one, so that the error
+// count and the file agree; only the first lines wait, and the file says how
+// many more there were.
+TEST_F(LogFileTest, LinesBeforeTheFileIsNamedAreWrittenToIt) {
+  CLogFile log;
+  log.Report(0, "Start", 0, nullptr);
+  log.Report(-4, "x", 1, "f.cpp");
+  EXPECT_EQ(log.WriteHeldLines(), 0u);  // no file yet: still held
+  log.SetFileName(path_.c_str());
+  log.Report(-5, "y", 2, "f.cpp");
+  EXPECT_EQ(log.WriteHeldLines(), 2u);
+  EXPECT_EQ(log.WriteHeldLines(), 0u);
+  EXPECT_EQ(Content(), "y (-5) - Datei: f (Zeile 2)\r\nStart Zeit: 05.03.2022-09:07\r\nx (-4) - Datei: f (Zeile 1)\r\n");
+  EXPECT_EQ(log.GetErrorCount(), 2u);
+
+  CLogFile many;
+  for (size_t i = 0; i < CLogFile::kMaxHeldLines + 3; ++i) many.Report(-1, "z", 1, "f.cpp");
+  const std::string other = dir_.file("other.log");
+  many.SetFileName(other.c_str());
+  EXPECT_EQ(many.WriteHeldLines(), CLogFile::kMaxHeldLines);
+  const std::string content = ReadFileBytes(other);
+  EXPECT_EQ(CountOf(content, "z (-1)"), CLogFile::kMaxHeldLines);
+  EXPECT_NE(content.find("\r\n3 weitere Meldungen vor dem Benennen des Reportfiles nicht aufgezeichnet\r\n"),
+            std::string::npos);
   EXPECT_EQ(boxes_.count(), 0u);
 }
 
