@@ -324,12 +324,8 @@ TEST(ProgIniFile, FailedSaveSaysWhy) {
   const std::string readOnly = dir.file("nur-lesen.OPT");
   ASSERT_TRUE(WriteFileBytes(readOnly, ""));
   ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
-  const std::string closed = dir.file("zu");
-  ASSERT_TRUE(std::filesystem::create_directory(closed));
-  ASSERT_EQ(chmod(closed.c_str(), 0555), 0);
-  const std::string open = dir.file("offen");
-  ASSERT_TRUE(std::filesystem::create_directory(open));
-  ASSERT_EQ(chmod(open.c_str(), 0777), 0);
+  const std::string closed = dir.folder("zu", 0555);
+  const std::string open = dir.folder("offen", 0777);
   struct {
     const char* what;
     std::string path;

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -200,9 +199,7 @@ TEST_F(LogFileTest, MessageBoxSwitchShowsTheLineAlsoWhenNotWritten) {
 // reason; the lines are lost but counted. As another user for the folder
 // without rights (root writes anywhere).
 TEST_F(LogFileTest, UnwritableFileIsToldOnce) {
-  const std::string closed = dir_.file("zu");
-  ASSERT_TRUE(std::filesystem::create_directory(closed));
-  ASSERT_EQ(chmod(closed.c_str(), 0555), 0);
+  const std::string closed = dir_.folder("zu", 0555);
   const struct {
     std::string path;
     const char* why;

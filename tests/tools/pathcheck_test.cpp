@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "support/child_process.h"
@@ -123,12 +121,8 @@ TEST(ConfirmFolder, AsksBeforeCreatingAndTellsRefusals) {
 // the system's, in German. As another user, since root writes anywhere.
 TEST(FolderWriteProblem, TellsWhyAFolderTakesNoFile) {
   TempDir dir;
-  const std::string open = dir.file("offen");
-  ASSERT_TRUE(std::filesystem::create_directory(open));
-  ASSERT_EQ(chmod(open.c_str(), 0777), 0);
-  const std::string closed = dir.file("zu");
-  ASSERT_TRUE(std::filesystem::create_directory(closed));
-  ASSERT_EQ(chmod(closed.c_str(), 0555), 0);
+  const std::string open = dir.folder("offen", 0777);
+  const std::string closed = dir.folder("zu", 0555);
   ASSERT_TRUE(WriteFileBytes(dir.file("datei"), "x"));
   struct {
     std::string folder;
