@@ -139,7 +139,8 @@ TEST_F(LogFileTest, LinesBeforeTheFileIsNamedAreWrittenToIt) {
   log.Report(-5, "y", 2, "f.cpp");
   EXPECT_EQ(log.WriteHeldLines(), 2u);
   EXPECT_EQ(log.WriteHeldLines(), 0u);
-  EXPECT_EQ(Content(), "y (-5) - Datei: f (Zeile 2)\r\nStart Zeit: 05.03.2022-09:07\r\nx (-4) - Datei: f (Zeile 1)\r\n");
+  EXPECT_EQ(Content(),
+            "y (-5) - Datei: f (Zeile 2)\r\nStart Zeit: 05.03.2022-09:07\r\nx (-4) - Datei: f (Zeile 1)\r\n");
   EXPECT_EQ(log.GetErrorCount(), 2u);
 
   CLogFile many;
