@@ -71,6 +71,10 @@ CMainFrame* StartProgram(const CSingleInstanceGuard& guard, const std::vector<st
 }
 
 int EndProgram() {
-  if (CurrentRun().columnSetsDefined) g_ProgIniFile.SaveOptions(g_ProgIniFile.GetOptionsFile());
+  const char* options = g_ProgIniFile.GetOptionsFile();
+  if (CurrentRun().columnSetsDefined && g_ProgIniFile.SaveOptions(options) < 0) {
+    const std::string text = StrFormat(kOptionsNotSaved, options, g_ProgIniFile.GetSaveFailureText().c_str());
+    AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION);
+  }
   return 0;
 }

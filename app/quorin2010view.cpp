@@ -355,7 +355,7 @@ void CQuorin2010View::OnUserDirectory() {
   const std::string start = FileExists(g_ProgIniFile.GetUserPath()) ? g_ProgIniFile.GetUserPath() : "/";
   std::string chosen;
   if (Dialogs().chooseFolder(shelltext::kUserDirCaption, g_ProgIniFile.GetBaseName(), start, &chosen) != 1) return;
-  if (!FileExists(chosen.c_str())) return;
+  if (!FileExists(chosen.c_str()) || !AcceptUserDirectory(chosen)) return;
   // Only the first directory of a run completes what its start could not set up.
   const StartGaps gaps = m_bStartGapsClosed ? StartGaps{} : CurrentStartGaps();
   m_bStartGapsClosed = true;

@@ -1,6 +1,8 @@
 #include "app/startsteps.h"
 
+#include "app/programsettings.h"
 #include "app/shellrules.h"
+#include "can/canlibload.h"
 #include "measure/qorn_meas.h"
 #include "platform/msgbox.h"
 #include "resources/version.h"
@@ -28,6 +30,12 @@ void LoadUserList(LPCSTR file) {
 void InitMeasurement(std::string& msg, LPCSTR configFile) {
   if (g_Measure.Init(msg, configFile) == 1) return;
   msg = StrFormat(shelltext::kOpenError, g_Measure.Take().c_str());
+  // The configuration was read, so the failure lies with the CAN library.
+  if (g_Measure.IsInitialized() && GetCanlibLoadError()[0] != '\0') {
+    const std::string hint = StrFormat(kCanLibraryHint, ProgramSettingsPath().c_str(), kCanlibFileName);
+    ReportLine(hint);
+    msg += (msg.back() == '\n' ? "\n" : "\n\n") + hint;
+  }
   if (g_ProgIniFile.GetUserPath()[0] == '\0') msg += shelltext::kFirstStartHint;
   AfxMessageBox(msg.c_str(), MB_OK);
 }

@@ -9,11 +9,13 @@
 #include "app/startsteps.h"
 #include "measure/qorn_meas.h"
 #include "platform/fspath.h"
+#include "platform/syserror.h"
 #include "platform/msgbox.h"
 #include "settings/proginifile.h"
 #include "settings/user.h"
 #include "tools_source/filetools.h"
 #include "tools_source/logfile.h"
+#include "tools_source/pathcheck.h"
 #include "tools_source/strtools.h"
 
 namespace {
@@ -37,7 +39,7 @@ std::string CauseOf(int error, const char* what) {
     case EISDIR:
       return std::string(what) + " ist ein Ordner";
     default:
-      return "Fehler " + std::to_string(error);
+      return SystemErrorText(error);
   }
 }
 
@@ -88,6 +90,13 @@ std::string CopyIntoNewFile(const std::string& from, const std::string& to) {
   return std::string();
 }
 
+bool AcceptUserDirectory(const std::string& folder) {
+  const std::string problem = pathcheck::FolderWriteProblem(folder.c_str());
+  if (problem.empty()) return true;
+  const std::string text = StrFormat(kUserDirNotWritable, folder.c_str(), problem.c_str());
+  return AfxMessageBox(text.c_str(), MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+}
+
 StartGaps CurrentStartGaps() {
   StartGaps gaps;
   gaps.noReportFile = g_LogFile.GetFileName().empty();
@@ -99,10 +108,11 @@ StartGaps CurrentStartGaps() {
 void ApplyUserDirectory(const std::string& folder, const StartGaps& gaps, const std::string& templatePath) {
   g_ProgIniFile.SetUserPath(folder.c_str());
   g_ProgIniFile.BuildFileNames();
-  // Named before anything is reported, so that nothing of this first run is lost.
+  // Named before anything is reported. What the run reported so far, its
+  // start line first, was held for this file.
   if (gaps.noReportFile) {
     g_LogFile.SetFileName(g_ProgIniFile.GetReportFile());
-    ReportStartLine();
+    if (g_LogFile.WriteHeldLines() == 0) ReportStartLine();
   }
   g_ProgIniFile.CheckFile(g_ProgIniFile.GetOptionsFile());
   WriteProfileString("Settings", "UserPath", g_ProgIniFile.GetUserPath());

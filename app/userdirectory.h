@@ -17,9 +17,18 @@ struct StartGaps {
 // The gaps as the program's objects show them now.
 StartGaps CurrentStartGaps();
 
+// Asks before a folder that the program cannot write in becomes the user
+// directory: its files could not be kept there. True when the folder takes
+// files or the user wants it all the same.
+bool AcceptUserDirectory(const std::string& folder);
+inline constexpr const char* kUserDirNotWritable =
+    "Das Verzeichnis <%s> kann nicht beschrieben werden: %s.\nReportfile, Optionen, Konfiguration und "
+    "Benutzerliste k\xF6nnen dort nicht gespeichert werden.\n\nTrotzdem als Benutzer Verzeichnis verwenden?";
+
 // Points the program at folder (an existing folder): the paths of its files,
 // the settings store's "UserPath". Then, in this order, closes the gaps: names
-// the report file in the folder; reads the folder's user list file when it
+// the report file in the folder and writes there what the run reported so
+// far (or a start line); reads the folder's user list file when it
 // has one (else the empty list and the default password stay); makes the
 // folder's configuration file from templatePath when it has none (nothing is
 // overwritten) and initialises the measurement with it, raising the

@@ -10,6 +10,7 @@
 
 #include "measure/datafile_layout.h"
 #include "measure/qorn_datafile.h"
+#include "platform/syserror.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ std::string WriteCauseText(int err) {
     case EIO:
       return "Ein-/Ausgabefehler des Datentr\xE4gers";
     default:
-      return std::strerror(err);
+      return SystemErrorText(err);
   }
 }
 

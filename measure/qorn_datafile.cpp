@@ -13,6 +13,7 @@
 #include "measure/datafile_layout.h"
 #include "measure/recordwriter.h"
 #include "platform/fspath.h"
+#include "platform/syserror.h"
 #include "tools_source/strtools.h"
 
 namespace {
@@ -227,11 +228,11 @@ int CDataFile::Open(LPCSTR path, BOOL bWrite, BOOL bRead, BOOL bText, BOOL bCrea
     } else {
       m_nOpenOsError = err;
       m_nOpenCause = CauseFromErrno(err, bCreate != 0);
-      osText = std::strerror(err);
+      osText = SystemErrorText(err);
     }
     if (osText.size() > 254) osText.resize(254);
     const std::string text = StrFormat("File Open: (%d) - %s - %s", m_nOpenCause, osText.c_str(),
-                                    CLogFile::GetFileErrorText(m_nOpenCause));
+                                    CLogFile::GetFileCauseText(m_nOpenCause));
     Add(text.c_str(), m_nOpenCause > 0 ? m_nOpenCause : 0, 0);
     return DATAFILE_REPORT(-1, StrFormat(kOpenFailedText, path != nullptr ? path : "", osText.c_str()).c_str());
   }

@@ -20,6 +20,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/fspath.h"
+#include "platform/syserror.h"
 
 namespace {
 
@@ -184,7 +185,7 @@ void RemoveStaleTemps(const std::string& target) {
 
 // "<what> fehlgeschlagen: <the system's text>" for the error of the call that
 // just failed.
-std::string StepFailed(const char* what) { return std::string(what) + " fehlgeschlagen: " + std::strerror(errno); }
+std::string StepFailed(const char* what) { return std::string(what) + " fehlgeschlagen: " + SystemErrorText(errno); }
 
 // Writes the new content beside the file and renames it over the file, so
 // that a failed write leaves the old file as it was. A failure says why in

@@ -3,8 +3,9 @@
 # in build/program and starts it on the simulated measuring module, with a
 # demo user directory and a settings store of its own under build/demo: the
 # user's own settings are never touched. The program runs from build/demo/bin,
-# beside a kelvix.ini whose [CAN] Library key names the stand-in CAN library;
-# the one in build/program/bin keeps the vendor's library.
+# beside a kelvix.ini whose [CAN] Library key names the stand-in CAN library
+# and that is written anew at each run; the one in build/program/bin is the
+# installation's own, kept over builds with what the user changed in it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -39,13 +40,18 @@ fi
 [ -f "$users/KELVIX.OPT" ] || : > "$users/KELVIX.OPT"
 
 # The demo's installation: the program (a link to the one just built), its
-# configuration template and its settings file with the stand-in library.
+# configuration template and its settings file, made from the shipped one
+# with the stand-in library (what the user changed beside the built program
+# is no part of the demo).
 bin="$demo/bin"
 mkdir -p "$bin"
 ln -f "$built/bin/kelvix" "$bin/kelvix" 2>/dev/null || cp -f "$built/bin/kelvix" "$bin/kelvix"
 cp -f "$built/bin/kelvix_vorlage.stp" "$bin/"
 {
-  cat "$built/bin/kelvix.ini"
+  printf '; The demo settings, written anew by scripts/run.sh at each run: changes\n'
+  printf '; made here are lost. An installation of your own keeps its settings in\n'
+  printf '; kelvix.ini beside the built program (build/program/bin).\n'
+  cat resources/kelvix.ini
   printf '\n[CAN]\nLibrary=%s\n' "$PWD/$built/bin/libkelvix_canlib_sim.so"
 } > "$bin/kelvix.ini"
 

@@ -14,6 +14,7 @@
 
 #include "platform/clock.h"
 #include "platform/fspath.h"
+#include "platform/syserror.h"
 #include "platform/ini.h"
 #include "tools_source/filetools.h"
 #include "tools_source/logfile.h"
@@ -89,7 +90,7 @@ std::string MissingCause(LPCSTR path) {
     case EPERM:
       return "nicht lesbar (keine Berechtigung)";
     default:
-      return std::string("nicht lesbar (") + std::strerror(errno) + ")";
+      return "nicht lesbar (" + SystemErrorText(errno) + ")";
   }
 }
 
@@ -181,7 +182,11 @@ int CProgIniFile::LoadOptions(LPCSTR path) {
 // save (disk full, no rights) leaves the old file whole instead of none or
 // half of one; what the file held besides the four sets is dropped.
 int CProgIniFile::SaveOptions(LPCSTR path) {
-  if (path == nullptr || path[0] == '\0') return REPORT(-1, "Path Not Set");
+  m_strSaveFailure.clear();
+  if (path == nullptr || path[0] == '\0') {
+    m_strSaveFailure = "Pfad nicht gesetzt";
+    return REPORT(-1, "Path Not Set");
+  }
 
   // A link stays a link: the file it names is replaced, and that file is
   // the one checked and whose leftovers are removed here.
@@ -197,6 +202,9 @@ int CProgIniFile::SaveOptions(LPCSTR path) {
   // could not be deleted.
   if (::stat(onDisk.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0 ||
                                           ::access(onDisk.c_str(), W_OK) != 0)) {
+    m_strSaveFailure = S_ISDIR(st.st_mode)   ? "ist ein Ordner"
+                       : S_ISREG(st.st_mode) ? "ist schreibgesch\xFCtzt"
+                                             : "ist keine normale Datei";
     REPORT(S_ISREG(st.st_mode) ? EACCES : EISDIR, "Fehler bei Options File L\xF6schen");
     return -1;
   }
@@ -207,13 +215,15 @@ int CProgIniFile::SaveOptions(LPCSTR path) {
     // A set without a name (-3) has no section; a refused line fails the save.
     const int rc = set->SaveToIni(doc);
     if (rc != 0 && rc != -3) {
-      REPORT(-1, ("Fehler bei Options File Schreiben - " + FileText(path, "nicht geschrieben")).c_str());
+      m_strSaveFailure = "nicht geschrieben";
+      REPORT(-1, ("Fehler bei Options File Schreiben - " + FileText(path, m_strSaveFailure)).c_str());
       return -1;
     }
   }
   RemoveEarlierStaleTemps(onDisk);
   if (!doc.Save(path)) {
-    REPORT(-1, ("Fehler bei Options File Schreiben - " + FileText(path, doc.GetSaveFailureText())).c_str());
+    m_strSaveFailure = doc.GetSaveFailureText();
+    REPORT(-1, ("Fehler bei Options File Schreiben - " + FileText(path, m_strSaveFailure)).c_str());
     return -1;
   }
   return 1;

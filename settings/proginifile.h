@@ -4,6 +4,7 @@
 // the four tables, which the options file stores.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/wintypes.h"
 #include "settings/gridtools.h"
@@ -51,6 +52,9 @@ class CProgIniFile {
   // Replaces the options file with the four column sets: 1, or -1 without a
   // path or when the new file could not be written (the old one then stays).
   int SaveOptions(LPCSTR path);
+  // Why the last SaveOptions failed, as it follows the file's name; empty
+  // after one that saved.
+  const std::string& GetSaveFailureText() const { return m_strSaveFailure; }
 
  private:
   char m_szUserPath[MAX_PATH];
@@ -61,6 +65,7 @@ class CProgIniFile {
   char m_szBaseName[100];
   BYTE m_bAdmin;
   std::int64_t m_nAdminSince;  // monotonic ms of the grant
+  std::string m_strSaveFailure;
 
  public:
   CGridColInfo m_colsUser;    // section "GRID_USER"

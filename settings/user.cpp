@@ -383,29 +383,41 @@ int CUserList::Load(LPCSTR file) {
 // replaces the file in one step: a save that is killed or fails leaves the
 // old list, never a mix of old and new users.
 int CUserList::Save(LPCSTR file) {
-  if (file == nullptr || file[0] == '\0') return REPORT(-1, "Filename ung\xFCltig");
+  m_strSaveFailure.clear();
+  auto fail = [this, file](int code, int line, const std::string& cause) {
+    m_strSaveFailure = cause;
+    return g_LogFile.Report(code, FileText(file, "- " + cause).c_str(), line, __FILE__, FALSE, FALSE);
+  };
+  if (file == nullptr || file[0] == '\0') {
+    m_strSaveFailure = "Filename ung\xFCltig";
+    return REPORT(-1, "Filename ung\xFCltig");
+  }
   std::filesystem::path folder = std::filesystem::path(file).parent_path();
   if (folder.empty()) folder = ".";
   if (!pathcheck::FolderExists(folder.c_str())) {
-    return REPORT(-2, FileText(file, "- Ordner " + folder.string() + " nicht gefunden").c_str());
+    return fail(-2, __LINE__, "Ordner " + folder.string() + " nicht gefunden");
   }
 
   CIniDocument doc;
   const CIniDocument::LoadResult loaded = doc.Load(file);
   if (loaded != CIniDocument::kLoaded && loaded != CIniDocument::kMissing) {
-    return REPORT(-3, FileText(file, doc.GetFailureText()).c_str());
+    m_strSaveFailure = doc.GetFailureText();
+    return REPORT(-3, FileText(file, m_strSaveFailure).c_str());
   }
   char section[32];
   for (int n = 1; n <= GetCount(); ++n) {
     SectionName(n, section, sizeof(section));
     if (m_pArray[static_cast<size_t>(n - 1)]->WriteToIni(doc, section) < 0) {
-      return REPORT(-3, FileText(file, std::string("- ") + section + " nicht geschrieben").c_str());
+      return fail(-3, __LINE__, std::string(section) + " nicht geschrieben");
     }
   }
   // Sections of users no longer in the list would come back at the next load.
   const int count = GetCount();
   doc.RemoveSections([count](std::string_view name) { return UserSectionNumber(std::string(name)) > count; });
-  if (doc.IsModified() && !doc.Save(file)) return REPORT(-3, FileText(file, doc.GetSaveFailureText()).c_str());
+  if (doc.IsModified() && !doc.Save(file)) {
+    m_strSaveFailure = doc.GetSaveFailureText();
+    return REPORT(-3, FileText(file, m_strSaveFailure).c_str());
+  }
 
   StoreChecksum();
   return 0;

@@ -153,6 +153,9 @@ class CUserList : public CErrorString {
   // it always holds the old or the new list. 0; -1 no file name, -2 no
   // folder, -3 not written (the old file stays).
   int Save(LPCSTR file);
+  // Why the last Save failed, as it follows the file's name; empty after one
+  // that saved.
+  const std::string& GetSaveFailureText() const { return m_strSaveFailure; }
 
   // Users and active user; neither the password nor the collected texts.
   CUserList& operator=(const CUserList& other);
@@ -175,6 +178,7 @@ class CUserList : public CErrorString {
   int m_nSavedCount;
   WORD m_wSavedCrc;
   std::string m_strMsg;
+  std::string m_strSaveFailure;  // not copied: it belongs to the list's last save
 };
 
 extern CUserList g_UserList;

@@ -271,8 +271,10 @@ int MakeUniqueFileName(int mode, std::string& out, std::string dir, std::string 
         ++n;
       } while (FileExists(out.c_str()) && n < maxTries);
       if (FileExists(out.c_str())) {
+        const std::string text =
+            StrFormat("Kein freier Dateiname: <%s> existiert bereits (%d Namen versucht)", out.c_str(), n);
         out.clear();
-        return REPORT(-1, nullptr);
+        return REPORT(-1, text.c_str());
       }
       return 0;
     }
@@ -301,12 +303,13 @@ std::string GetTextViewer() {
 }
 
 int OpenInNotepad(LPCSTR path) {
-  if (path == nullptr || *path == '\0') return REPORT(-1, nullptr);
+  if (path == nullptr || *path == '\0') return REPORT(-1, "Keine Datei zum Anzeigen angegeben");
   std::string file(path);
   if (file[0] == '-') file = "./" + file;  // never read as an option of the viewer
   const std::string viewer = GetTextViewer();
   if (Exec({viewer, file}, viewer + " " + file) == 0) return 0;
-  return REPORT(-2, nullptr);
+  return REPORT(-2, StrFormat("Datei <%s> nicht angezeigt: Anzeigeprogramm <%s> nicht gestartet", path,
+                              viewer.c_str()).c_str());
 }
 
 UINT ExecCommand(const std::vector<std::string>& argv) {

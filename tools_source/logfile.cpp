@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/fspath.h"
 #include "platform/msgbox.h"
+#include "platform/syserror.h"
 #include "tools_source/strtools.h"
 
 namespace {
@@ -33,6 +34,25 @@ const char* const kFileErrorTexts[] = {
     "The disk is full",
     "The end of file was reached",
 };
+
+const char* const kFileCauseTexts[] = {
+    "Kein Fehler",
+    "Unbekannter Fehler",
+    "Datei nicht gefunden",
+    "Pfad ganz oder teilweise ung\xFCltig",
+    "Zu viele offene Dateien",
+    "Zugriff auf die Datei nicht m\xF6glich",
+    "Ung\xFCltiger Dateizugriff",
+    "Aktuelles Verzeichnis kann nicht entfernt werden",
+    "Keine weiteren Verzeichniseintr\xE4ge",
+    "Dateiposition kann nicht gesetzt werden",
+    "Hardwarefehler",
+    "Freigabeverletzung oder gesperrter Bereich",
+    "Bereich bereits gesperrt",
+    "Datentr\xE4ger voll",
+    "Dateiende erreicht",
+};
+static_assert(sizeof kFileCauseTexts == sizeof kFileErrorTexts, "one text per cause");
 
 const char* const kWin32ErrorTexts[] = {
     nullptr,
@@ -70,7 +90,8 @@ const char kLimitText[] =
 }  // namespace
 
 CLogFile::CLogFile()
-    : m_bEnabled(TRUE), m_lastTime{}, m_nEntries(0), m_bErrorFlag(0), m_nErrors(0) {}
+    : m_bEnabled(TRUE), m_lastTime{}, m_nEntries(0), m_bErrorFlag(0), m_nErrors(0), m_bNotWrittenTold(false),
+      m_nHeldDropped(0) {}
 
 std::string CLogFile::BareSourceName(LPCSTR path) {
   if (path == nullptr) return std::string();
@@ -123,7 +144,16 @@ int CLogFile::Report(int nCode, LPCSTR pszText, int nLine, LPCSTR pszSrcFile, BO
     }
   }
 
-  if (m_bEnabled && !m_strFileName.empty()) WriteLine();
+  if (m_bEnabled && !m_strFileName.empty()) {
+    WriteLine();
+  } else if (m_strFileName.empty()) {
+    // Counted now, so written once there is a file: the count must match it.
+    if (m_heldLines.size() < kMaxHeldLines) {
+      m_heldLines.push_back(m_strLine);
+    } else {
+      ++m_nHeldDropped;
+    }
+  }
 
   if (bMsgBox) AfxMessageBox(m_strLine.c_str(), MB_OK | MB_ICONEXCLAMATION);
   return nCode;
@@ -135,10 +165,16 @@ void CLogFile::WriteLine() {
   // Close-on-exec keeps it out of a viewer started meanwhile.
   const int fd = ::open(ToSystemPath(m_strFileName).c_str(),
                         O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) return;  // this line is lost; the next call tries again
+  if (fd < 0) {
+    // This line is lost; the next call tries again.
+    const int err = errno;
+    TellNotWritten(err == EISDIR ? "ist ein Ordner" : err == ENXIO ? "ist keine normale Datei" : SystemErrorText(err));
+    return;
+  }
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
+    TellNotWritten("ist keine normale Datei");
     return;
   }
   const long length = st.st_size > kMaxFileSize ? kMaxFileSize : static_cast<long>(st.st_size);
@@ -160,13 +196,44 @@ void CLogFile::WriteLine() {
   while (done < out.size()) {
     const ssize_t n = ::write(fd, out.data() + done, out.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n <= 0) {
+      TellNotWritten(SystemErrorText(n == 0 ? EIO : errno));
+      break;
+    }
     done += static_cast<size_t>(n);
   }
   ::close(fd);
 }
 
-void CLogFile::SetFileName(LPCSTR path) { m_strFileName = path != nullptr ? path : ""; }
+// Once per file: every later line would tell the same.
+void CLogFile::TellNotWritten(const std::string& why) {
+  if (m_bNotWrittenTold) return;
+  m_bNotWrittenTold = true;
+  AfxMessageBox(StrFormat(kReportNotWritten, m_strFileName.c_str(), why.c_str()).c_str(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+size_t CLogFile::WriteHeldLines() {
+  const size_t held = m_heldLines.size();
+  if (m_strFileName.empty() || held == 0) return 0;
+  std::vector<std::string> lines;
+  lines.swap(m_heldLines);
+  if (m_nHeldDropped > 0) {
+    lines.push_back(StrFormat("%zu weitere Meldungen vor dem Benennen des Reportfiles nicht aufgezeichnet",
+                              m_nHeldDropped));
+    m_nHeldDropped = 0;
+  }
+  for (std::string& line : lines) {
+    if (!m_bEnabled) break;
+    m_strLine = std::move(line);
+    WriteLine();
+  }
+  return held;
+}
+
+void CLogFile::SetFileName(LPCSTR path) {
+  m_strFileName = path != nullptr ? path : "";
+  m_bNotWrittenTold = false;
+}
 
 void CLogFile::ResetErrors() {
   m_bErrorFlag = 0;
@@ -187,6 +254,14 @@ const std::string& CLogFile::TakeText() {
 
 void CLogFile::ClearText() { m_strCollect.clear(); }
 
+int ReportIn(int nCode, LPCSTR pszText, int nLine, LPCSTR pszSrcFile, LPCSTR pszFunction) {
+  if (nCode == 0 || (pszText != nullptr && pszText[0] != '\0') || pszFunction == nullptr) {
+    return g_LogFile.Report(nCode, pszText, nLine, pszSrcFile, FALSE, FALSE);
+  }
+  const std::string text = std::string(pszFunction) + " fehlgeschlagen";
+  return g_LogFile.Report(nCode, text.c_str(), nLine, pszSrcFile, FALSE, FALSE);
+}
+
 LPCSTR CLogFile::GetWin32ErrorText(DWORD code) {
   if (code >= 1 && code < sizeof(kWin32ErrorTexts) / sizeof(kWin32ErrorTexts[0])) return kWin32ErrorTexts[code];
   return "Error unknown";
@@ -197,4 +272,11 @@ LPCSTR CLogFile::GetFileErrorText(int cause) {
     return kFileErrorTexts[cause];
   }
   return "Unknown";
+}
+
+LPCSTR CLogFile::GetFileCauseText(int cause) {
+  if (cause >= 0 && cause < static_cast<int>(sizeof(kFileCauseTexts) / sizeof(kFileCauseTexts[0]))) {
+    return kFileCauseTexts[cause];
+  }
+  return "Unbekannt";
 }

@@ -1,14 +1,18 @@
 #include "tools_source/pathcheck.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/fspath.h"
 #include "platform/msgbox.h"
+#include "platform/syserror.h"
 
 namespace pathcheck {
 
@@ -25,6 +29,22 @@ std::string FolderMessage(LPCSTR path, const char* tail) {
 bool FolderExists(LPCSTR path) {
   struct stat st {};
   return path != nullptr && ::stat(ToSystemPath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string FolderWriteProblem(LPCSTR folder) {
+  if (folder == nullptr || folder[0] == '\0') return SystemErrorText(ENOENT);
+  std::string probe = ToSystemPath(folder);
+  if (probe.back() != '/') probe += '/';
+  probe += ".kelvix-schreibtest-" + std::to_string(::getpid());
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    // Left by a run that died before removing it: the folder took it, so it takes files.
+    if (errno == EEXIST) return std::string();
+    return SystemErrorText(errno);
+  }
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return std::string();
 }
 
 BOOL IsFolderNameValid(LPCSTR name) {

@@ -2,6 +2,8 @@
 // Checks and creation of the folder typed into the folder chooser. A path is
 // absolute: "/" alone is the root, every level after it is one folder name.
 
+#include <string>
+
 #include "platform/wintypes.h"
 
 namespace pathcheck {
@@ -40,5 +42,11 @@ void TellUnstorablePath(LPCSTR shown);
 
 // True when path names an existing folder (a file of that name is none).
 bool FolderExists(LPCSTR path);
+
+// Whether the running user can create files in the folder, found by making
+// one and removing it again (the rights alone do not say it: a read-only
+// file system, root, access lists). "" when it can; else why not, as it
+// follows a folder name in a German message.
+std::string FolderWriteProblem(LPCSTR folder);
 
 }  // namespace pathcheck

@@ -54,7 +54,9 @@ void CDlgUserList::OnOK() {
   }
   const char* file = g_ProgIniFile.GetUserListFile();
   if (g_UserList.Save(file) < 0 && file[0] != '\0') {
-    AfxMessageBox(StrFormat("Die Benutzerliste konnte nicht gespeichert werden:\n%s", file).c_str(),
+    AfxMessageBox(StrFormat("Die Benutzerliste konnte nicht gespeichert werden:\n%s\n%s", file,
+                            g_UserList.GetSaveFailureText().c_str())
+                      .c_str(),
                   MB_OK | MB_ICONEXCLAMATION);
   }
   EndDialog(kIdOk);

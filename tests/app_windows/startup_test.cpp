@@ -18,11 +18,13 @@
 #include "app/dialogs/aboutdlg.h"
 #include "app/programsettings.h"
 #include "app/shellrules.h"
+#include "app/startsteps.h"
 #include "program_fixture.h"
 #include "resources/menu_mainframe.h"
 #include "resources/tmpl_about.h"
 #include "resources/tmpl_mainform.h"
 #include "support/count_of.h"
+#include "tools_source/strtools.h"
 
 namespace {
 
@@ -70,6 +72,11 @@ TEST_F(ProgramTest, CanLibraryThatCannotBeLoadedIsNamedAndTheProgramRunsOn) {
   EXPECT_EQ(text.rfind("Fehler Open: ", 0), 0u) << text;
   EXPECT_NE(text.find(cause), std::string::npos) << text;
   EXPECT_NE(ReadFileBytes(UserFile("KELVIX.LOG")).find(cause), std::string::npos);
+  // Both say where the library is set.
+  const std::string hint = StrFormat(kCanLibraryHint, ProgramSettingsPath().c_str(), kCanlibFileName);
+  EXPECT_NE(hint.find("[CAN], Eintrag Library="), std::string::npos) << hint;
+  EXPECT_NE(text.find(cause + "\n\n" + hint), std::string::npos) << text;  // after a blank line
+  EXPECT_NE(ReadFileBytes(UserFile("KELVIX.LOG")).find(hint), std::string::npos);
 
   for (int i = 0; i < 50; ++i) Tick();
   EXPECT_TRUE(frame_->IsShown());
@@ -126,6 +133,19 @@ TEST_F(ProgramTest, OptionsFileThatCannotBeReadIsReportedOnce) {
     EXPECT_EQ(CountOf(log, "Optionsfile " + UserFile("KELVIX.OPT") + c.cause), 1u) << log;
     ASSERT_TRUE(CloseProgram(true));
   }
+}
+
+// Options that cannot be saved at the end are told once, with the reason.
+TEST_F(ProgramTest, OptionsThatCannotBeSavedAreTold) {
+  PrepareUserDir(2, {"Demo"}, /*withOptions=*/false);
+  std::filesystem::create_directory(UserFile("KELVIX.OPT"));
+  ASSERT_NE(Start(), nullptr);
+  ASSERT_TRUE(CloseProgram(true));
+  boxes_.Clear();
+  EndProgram();
+  EXPECT_EQ(boxes_.texts(), std::vector<std::string>{StrFormat(kOptionsNotSaved, UserFile("KELVIX.OPT").c_str(),
+                                                                "ist ein Ordner")});
+  EXPECT_EQ(boxes_.last().type, MB_OK | MB_ICONEXCLAMATION);
 }
 
 TEST_F(ProgramTest, SecondInstanceIsRefusedAndTouchesNothing) {

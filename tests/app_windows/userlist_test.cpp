@@ -459,7 +459,9 @@ TEST_F(UserListTest, OkTellsWhenTheUserListFileCannotBeWritten) {
     std::vector<std::string> messages;
   };
   const Case cases[] = {
-      {unwritable, {"Die Benutzerliste konnte nicht gespeichert werden:\n" + unwritable}},
+      {unwritable,
+       {"Die Benutzerliste konnte nicht gespeichert werden:\n" + unwritable + "\nOrdner " + tmp_.file("fehlt") +
+        " nicht gefunden"}},
       {"", {}},  // no user directory: nothing to write to
   };
   for (const Case& c : cases) {

@@ -352,6 +352,51 @@ TEST_F(ProgramTest, OnlyTheFirstUserDirectoryOfANewInstallationSetsItUp) {
   EXPECT_EQ(boxes_.count(), 0u) << boxes_.last().text;
 }
 
+// A first set-up without the CAN library: every failure counted since the
+// start is in the report file, after the run's one start line.
+TEST_F(ProgramTest, ErrorCountMatchesTheReportFileAfterAFirstSetUp) {
+  SetCanlibFileName(dir_.file("fehlt/libcanlib.so.1").c_str());
+  ASSERT_NE(Start(), nullptr);
+  const DWORD beforeSetUp = g_LogFile.GetErrorCount();
+  EXPECT_GT(beforeSetUp, 0u);
+  g_ProgIniFile.SetAdmin(TRUE);
+  const std::string folder = dir_.file("neu");
+  Dialogs().chooseFolder = [&](const std::string&, const std::string&, const std::string&, std::string* out) {
+    *out = folder;
+    return 1;
+  };
+  std::filesystem::create_directory(folder);
+  View()->OnUserDirectory();
+  EXPECT_GT(g_LogFile.GetErrorCount(), beforeSetUp);
+
+  const std::string log = ReadFileBytes(folder + "/KELVIX.LOG");
+  EXPECT_EQ(CountOf(log, ") - Datei: "), g_LogFile.GetErrorCount()) << log;
+  EXPECT_EQ(CountOf(log, "Programm Start - "), 1u) << log;
+  EXPECT_EQ(log.rfind("\r\nProgramm Start - ", 0), 0u) << log;
+  EXPECT_EQ(CountOf(log, "\n (-"), 0u) << log;  // each names what failed
+}
+
+// A folder that takes no file is named when chosen, and stays unused unless
+// the user wants it. /proc takes no file, not even from root.
+TEST_F(ProgramTest, UserDirectoryThatTakesNoFileIsToldWhenChosen) {
+  ASSERT_NE(Start(), nullptr);
+  g_ProgIniFile.SetAdmin(TRUE);
+  Dialogs().chooseFolder = [](const std::string&, const std::string&, const std::string&, std::string* out) {
+    *out = "/proc";
+    return 1;
+  };
+  boxes_.Clear();
+  boxes_.Push(IDNO);
+  View()->OnUserDirectory();
+  ASSERT_EQ(boxes_.count(), 1u);
+  EXPECT_EQ(boxes_.last().text.rfind("Das Verzeichnis </proc> kann nicht beschrieben werden: ", 0), 0u)
+      << boxes_.last().text;
+  EXPECT_EQ(boxes_.last().type, MB_YESNO | MB_ICONEXCLAMATION);
+  EXPECT_STREQ(g_ProgIniFile.GetUserPath(), "");
+  EXPECT_EQ(g_LogFile.GetFileName(), "");
+  EXPECT_EQ(GetProfileString("Settings", "UserPath", ""), "");
+}
+
 TEST_F(ProgramTest, ReportFileDeleteAndErrorAcknowledgement) {
   PrepareUserDir(2);
   ASSERT_NE(Start(), nullptr);

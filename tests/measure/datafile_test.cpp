@@ -261,9 +261,9 @@ TEST(DataFileTest, OpenFailureCollectsTheCause) {
   EXPECT_EQ(file.Open(dir.file("missing/x.dat").c_str(), TRUE, FALSE, FALSE, TRUE, FALSE), -1);
   EXPECT_FALSE(file.IsOpen());
   EXPECT_EQ(file.Take(),
-            "File Open: (3) - No such file or directory - All or part of the path is invalid (ID=3)\n");
+            "File Open: (3) - Datei oder Verzeichnis nicht gefunden - Pfad ganz oder teilweise ung\xFCltig (ID=3)\n");
   EXPECT_EQ(file.Open(dir.file("none.dat").c_str(), FALSE, TRUE, FALSE, FALSE, FALSE), -1);
-  EXPECT_EQ(file.Take(), "File Open: (2) - No such file or directory - The file could not be located (ID=2)\n");
+  EXPECT_EQ(file.Take(), "File Open: (2) - Datei oder Verzeichnis nicht gefunden - Datei nicht gefunden (ID=2)\n");
 }
 
 TEST(DataFileTest, OnlyARegularFileIsOpened) {
@@ -283,8 +283,8 @@ TEST(DataFileTest, OnlyARegularFileIsOpened) {
     EXPECT_EQ(file.Open(c.path.c_str(), c.write, !c.write, FALSE, c.write, FALSE), -1);
     EXPECT_FALSE(file.IsOpen());
     EXPECT_EQ(file.Take(),
-              "File Open: (5) - Keine normale Datei (Ordner, Pipe oder Ger\xE4t) - The file could not be accessed "
-              "(ID=5)\n");
+              "File Open: (5) - Keine normale Datei (Ordner, Pipe oder Ger\xE4t) - Zugriff auf die Datei nicht "
+              "m\xF6glich (ID=5)\n");
   }
   close(reader);
 }

@@ -200,8 +200,8 @@ TEST_F(MeasChanTest, StartInAMissingFolderTellsTheCause) {
   EXPECT_EQ(chan_.Start(60), -1);
   EXPECT_EQ(boxes.texts(),
             std::vector<std::string>{"Messkanal <K1> - Datenfile konnte nicht ge\xF6" "ffnet werden - Start abgebochen!\n"
-                                     "Fehler: File Open: (3) - No such file or directory - All or part of the path "
-                                     "is invalid (ID=3)\n"});
+                                     "Fehler: File Open: (3) - Datei oder Verzeichnis nicht gefunden - Pfad ganz "
+                                     "oder teilweise ung\xFCltig (ID=3)\n"});
   EXPECT_FALSE(chan_.IsRunning());
   EXPECT_FALSE(chan_.IsOn());
   // The collected text was handed over: the next failure shows only its own.
@@ -331,8 +331,8 @@ TEST_F(MeasChanTest, PipeAtTheDataFilePathIsRefusedWithoutWaiting) {
   ASSERT_EQ(boxes.count(), 2u);  // the overwrite question, then the refusal
   EXPECT_EQ(boxes.texts()[1],
             "Messkanal <K1> - Datenfile konnte nicht ge\xF6" "ffnet werden - Start abgebochen!\n"
-            "Fehler: File Open: (5) - Keine normale Datei (Ordner, Pipe oder Ger\xE4t) - The file could not be "
-            "accessed (ID=5)\n");
+            "Fehler: File Open: (5) - Keine normale Datei (Ordner, Pipe oder Ger\xE4t) - Zugriff auf die Datei "
+            "nicht m\xF6glich (ID=5)\n");
   EXPECT_FALSE(chan_.IsRunning());
   close(reader);
 }

@@ -43,7 +43,7 @@ TEST_F(ReportLines, NameWhatFailedAndWhy) {
   const std::string userFile = dir_.file("KELVIX.USR");
   const std::string optionsFile = dir_.file("KELVIX.OPT");
   ASSERT_TRUE(WriteFileBytes(userFile, "[ADMIN]\r\nPassword=x\r\n"));
-  const char kNoSuchFile[] = "No such file or directory";
+  const char kNoSuchFile[] = "Datei oder Verzeichnis nicht gefunden";
 
   struct Case {
     const char* what;
@@ -108,8 +108,8 @@ TEST_F(ReportLines, NameWhatFailedAndWhy) {
        },
        -1, "qorn_meas",
        "CAN Verbindung konnte nicht ge\xF6" "ffnet werden - Kvaser Treiber CanOpen - Dll <libkelvix_no_canlib_here.so> "
-       "nicht geladen - Fehler LoadLibrary: libkelvix_no_canlib_here.so: cannot open shared object file: " +
-           std::string(kNoSuchFile)},
+       "nicht geladen - Fehler LoadLibrary: libkelvix_no_canlib_here.so: cannot open shared object file: "
+       "No such file or directory"},
       {"options file missing",
        [&] {
          CProgIniFile ini;

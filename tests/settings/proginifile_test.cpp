@@ -317,6 +317,42 @@ TEST(ProgIniFile, FailedSaveLeavesTheOldFile) {
   EXPECT_EQ(ReadFileBytes(path), old);
 }
 
+// A failed save says why, in German, for the message at the program's end;
+// a folder that takes no file as another user (root writes anywhere).
+TEST(ProgIniFile, FailedSaveSaysWhy) {
+  TempDir dir;
+  const std::string readOnly = dir.file("nur-lesen.OPT");
+  ASSERT_TRUE(WriteFileBytes(readOnly, ""));
+  ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
+  const std::string closed = dir.folder("zu", 0555);
+  const std::string open = dir.folder("offen", 0777);
+  struct {
+    const char* what;
+    std::string path;
+    const char* why;
+  } const cases[] = {
+      {"saved", open + "/KELVIX.OPT", ""},
+      {"no path", "", "Pfad nicht gesetzt"},
+      {"folder", dir.path(), "ist ein Ordner"},
+      {"read-only file", readOnly, "ist schreibgesch\xFCtzt"},
+      {"missing folder", dir.file("fehlt/KELVIX.OPT"), "Anlegen fehlgeschlagen: Datei oder Verzeichnis nicht gefunden"},
+      {"folder without rights", closed + "/KELVIX.OPT", "Anlegen fehlgeschlagen: Keine Berechtigung"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string why = RunInChild(
+        [&] {
+          CProgIniFile ini;
+          DefineSets(ini);
+          ini.SaveOptions(nullptr);  // a failure before is forgotten
+          ini.SaveOptions(c.path.c_str());
+          return "<" + ini.GetSaveFailureText() + ">";
+        },
+        true);
+    EXPECT_EQ(why, std::string("<") + c.why + ">");
+  }
+}
+
 // Column sets that reach every corner of the writer.
 void DefineOddSets(CProgIniFile& ini) {
   ini.m_colsUser.SetName("GRID_USER");

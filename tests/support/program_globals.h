@@ -9,8 +9,7 @@
 #include "tools_source/logfile.h"
 
 inline void ResetProgramGlobals() {
-  g_LogFile.SetFileName("");
-  g_LogFile.ResetErrors();
+  g_LogFile = CLogFile();
   g_ProgIniFile.SetUserPath("");
   g_ProgIniFile.SetReportFile("");
   g_ProgIniFile.SetOptionsFile("");

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -65,6 +66,14 @@ TempDir::~TempDir() {
 }
 
 std::string TempDir::file(const std::string& name) const { return path_ + "/" + name; }
+
+std::string TempDir::folder(const std::string& name, unsigned mode) const {
+  const std::string path = file(name);
+  std::error_code ec;
+  std::filesystem::create_directory(path, ec);
+  if (ec || ::chmod(path.c_str(), mode) != 0) ADD_FAILURE() << "cannot create folder " << path;
+  return path;
+}
 
 std::string ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -17,6 +17,9 @@ class TempDir {
   const std::string& path() const { return path_; }
   // path() + "/" + name (nothing is created).
   std::string file(const std::string& name) const;
+  // Creates the folder path() + "/" + name with exactly these rights (0555:
+  // no user may write in it, 0777: every user may) and returns its path.
+  std::string folder(const std::string& name, unsigned mode) const;
 
  private:
   std::string path_;

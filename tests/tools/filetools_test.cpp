@@ -139,7 +139,7 @@ TEST(ProgPath, SplitMakeAndChangeExt) {
   EXPECT_STREQ(out, "/d.e/x.txt");
   LogCapture log;
   EXPECT_EQ(ChangeExt(nullptr, "txt", out), -1);
-  EXPECT_EQ(Lines(log.Content(), 0).rfind(" (-1) - Datei: filetools (Zeile ", 0), 0u);
+  EXPECT_EQ(Lines(log.Content(), 0).rfind("ChangeExt fehlgeschlagen (-1) - Datei: filetools (Zeile ", 0), 0u);
 }
 
 TEST(AddBackslash, AppendsOnlyWhenMissingAndRoomy) {
@@ -225,7 +225,12 @@ TEST_F(FileTest, MakeUniqueFileNameTriesNumberedNames) {
   ASSERT_TRUE(WriteFileBytes(base + ".dat", ""));
   EXPECT_EQ(MakeUniqueFileName(0, out, dir, "M", "dat", "", 1), -1);  // only the plain name is tried
   EXPECT_EQ(out, "");
-  EXPECT_EQ(Lines(log.Content(), 0).rfind(" (-1) - Datei: filetools (Zeile ", 0), 0u);
+  EXPECT_EQ(Lines(log.Content(), 0)
+                .rfind("Kein freier Dateiname: <" + base + ".dat> existiert bereits (1 Namen versucht) (-1) - Datei: "
+                       "filetools (Zeile ",
+                       0),
+            0u)
+      << log.Content();
 
   ASSERT_TRUE(WriteFileBytes(base + "_1.dat", ""));
   EXPECT_EQ(MakeUniqueFileName(0, out, dir, "M", "dat", "", 3), 0);
@@ -314,7 +319,11 @@ TEST_F(ViewerTest, FailedStartIsAFailure) {
     const std::string content = log.Content();
     ASSERT_EQ(CountLines(content), 2u) << content;
     EXPECT_EQ(Lines(content, 0).rfind(c.text + c.viewer + " /tmp/a b.log ", 0), 0u) << content;
-    EXPECT_EQ(Lines(content, 1).rfind(" (-2) - Datei: filetools (Zeile ", 0), 0u) << content;
+    EXPECT_EQ(Lines(content, 1).rfind("Datei </tmp/a b.log> nicht angezeigt: Anzeigeprogramm <" + c.viewer +
+                                          "> nicht gestartet (-2) - Datei: filetools (Zeile ",
+                                      0),
+              0u)
+        << content;
     EXPECT_EQ(g_LogFile.GetErrorCount(), errors + 1);  // the start text is informational
   }
 }
@@ -324,7 +333,8 @@ TEST_F(ViewerTest, EmptyPathAndViewerChoice) {
   EXPECT_EQ(OpenInNotepad(nullptr), -1);
   const std::string content = log_.Content();
   EXPECT_EQ(CountLines(content), 2u);
-  EXPECT_EQ(Lines(content, 0).rfind(" (-1) - Datei: filetools (Zeile ", 0), 0u) << content;
+  EXPECT_EQ(Lines(content, 0).rfind("Keine Datei zum Anzeigen angegeben (-1) - Datei: filetools (Zeile ", 0), 0u)
+      << content;
 
   SetTextViewer(nullptr);
   unsetenv("KELVIX_TEXT_VIEWER");

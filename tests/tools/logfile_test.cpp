@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
+#include "support/count_of.h"
 #include "support/manual_clock.h"
 #include "support/scripted_msgbox.h"
 #include "support/temp_dir.h"
+#include "tools_source/strtools.h"
 
 namespace {
 
@@ -124,6 +127,34 @@ TEST_F(LogFileTest, CallWithoutFileTakesTheStampAndCounts) {
   EXPECT_EQ(boxes_.count(), 0u);
 }
 
+// What is reported before a file is named waits for one, so that the error
+// count and the file agree; only the first lines wait, and the file says how
+// many more there were.
+TEST_F(LogFileTest, LinesBeforeTheFileIsNamedAreWrittenToIt) {
+  CLogFile log;
+  log.Report(0, "Start", 0, nullptr);
+  log.Report(-4, "x", 1, "f.cpp");
+  EXPECT_EQ(log.WriteHeldLines(), 0u);  // no file yet: still held
+  log.SetFileName(path_.c_str());
+  log.Report(-5, "y", 2, "f.cpp");
+  EXPECT_EQ(log.WriteHeldLines(), 2u);
+  EXPECT_EQ(log.WriteHeldLines(), 0u);
+  EXPECT_EQ(Content(),
+            "y (-5) - Datei: f (Zeile 2)\r\nStart Zeit: 05.03.2022-09:07\r\nx (-4) - Datei: f (Zeile 1)\r\n");
+  EXPECT_EQ(log.GetErrorCount(), 2u);
+
+  CLogFile many;
+  for (size_t i = 0; i < CLogFile::kMaxHeldLines + 3; ++i) many.Report(-1, "z", 1, "f.cpp");
+  const std::string other = dir_.file("other.log");
+  many.SetFileName(other.c_str());
+  EXPECT_EQ(many.WriteHeldLines(), CLogFile::kMaxHeldLines);
+  const std::string content = ReadFileBytes(other);
+  EXPECT_EQ(CountOf(content, "z (-1)"), CLogFile::kMaxHeldLines);
+  EXPECT_NE(content.find("\r\n3 weitere Meldungen vor dem Benennen des Reportfiles nicht aufgezeichnet\r\n"),
+            std::string::npos);
+  EXPECT_EQ(boxes_.count(), 0u);
+}
+
 TEST_F(LogFileTest, SizeLimitTellsOnceAndStopsWriting) {
   struct LimitCase {
     size_t initial;
@@ -165,12 +196,38 @@ TEST_F(LogFileTest, MessageBoxSwitchShowsTheLineAlsoWhenNotWritten) {
   EXPECT_EQ(boxes_.last().type, MB_OK | MB_ICONEXCLAMATION);
 }
 
-TEST_F(LogFileTest, UnopenableFileLosesTheLineQuietly) {
-  log_.SetFileName(dir_.path().c_str());  // a folder cannot be opened for appending
-  EXPECT_EQ(log_.Report(-1, "a", 1, "f.cpp"), -1);
-  EXPECT_TRUE(log_.IsEnabled());
-  EXPECT_EQ(boxes_.count(), 0u);
-  EXPECT_EQ(log_.GetErrorCount(), 1u);
+// A report file that takes no line is told once per file named, with the
+// reason; the lines are lost but counted. As another user for the folder
+// without rights (root writes anywhere).
+TEST_F(LogFileTest, UnwritableFileIsToldOnce) {
+  const std::string closed = dir_.folder("zu", 0555);
+  const struct {
+    std::string path;
+    const char* why;
+  } cases[] = {
+      {dir_.path(), "ist ein Ordner"},
+      {dir_.file("fehlt/KELVIX.LOG"), "Datei oder Verzeichnis nicht gefunden"},
+      {closed + "/KELVIX.LOG", "Keine Berechtigung"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string told = RunInChild(
+        [&] {
+          ScriptedMessageBoxes boxes;
+          CLogFile log;
+          log.SetFileName(c.path.c_str());
+          log.Report(-1, "a", 1, "f.cpp");
+          log.Report(-2, "b", 1, "f.cpp");
+          std::string texts = std::to_string(log.GetErrorCount()) + " " + std::to_string(log.IsEnabled());
+          for (const auto& box : boxes.shown()) texts += "|" + box.text + "|" + std::to_string(box.type);
+          log.SetFileName(c.path.c_str());  // named again: told again
+          log.Report(-3, "c", 1, "f.cpp");
+          return texts + " " + std::to_string(boxes.count());
+        },
+        true);
+    EXPECT_EQ(told, "2 1|" + StrFormat(kReportNotWritten, c.path.c_str(), c.why) + "|" +
+                        std::to_string(MB_OK | MB_ICONEXCLAMATION) + " 2");
+  }
 }
 
 // A text file: a line break inside a text is CR LF like the line end, as
@@ -209,7 +266,8 @@ TEST_F(LogFileTest, PipeAtThePathIsNotWritten) {
   EXPECT_LE(read(reader, buf, sizeof buf), 0);
   close(reader);
   EXPECT_EQ(log.GetErrorCount(), 1u);
-  EXPECT_EQ(boxes_.count(), 0u);
+  EXPECT_EQ(boxes_.texts(), std::vector<std::string>{StrFormat(kReportNotWritten, pipe.c_str(),
+                                                                "ist keine normale Datei")});
 }
 
 TEST(LogFileTexts, TablesAndCollectedText) {

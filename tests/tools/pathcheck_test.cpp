@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+
 #include <cstring>
 #include <string>
 
+#include "support/child_process.h"
 #include "support/scripted_msgbox.h"
 #include "support/temp_dir.h"
 
@@ -113,6 +115,32 @@ TEST(ConfirmFolder, AsksBeforeCreatingAndTellsRefusals) {
     ASSERT_EQ(boxes.count(), 2u);
     EXPECT_EQ(boxes.last().text, "The folder:\n\n" + blocked + "\n\ncan not be created. Please double check.");
   }
+}
+
+// The test makes a file and leaves none behind; the reason of a refusal is
+// the system's, in German. As another user, since root writes anywhere.
+TEST(FolderWriteProblem, TellsWhyAFolderTakesNoFile) {
+  TempDir dir;
+  const std::string open = dir.folder("offen", 0777);
+  const std::string closed = dir.folder("zu", 0555);
+  ASSERT_TRUE(WriteFileBytes(dir.file("datei"), "x"));
+  struct {
+    std::string folder;
+    const char* problem;
+  } const cases[] = {
+      {open, ""},
+      {closed, "Keine Berechtigung"},
+      {dir.file("fehlt"), "Datei oder Verzeichnis nicht gefunden"},
+      {dir.file("datei"), "Ein Teil des Pfades ist kein Verzeichnis"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    EXPECT_EQ(RunInChild([&] { return "<" + FolderWriteProblem(c.folder.c_str()) + ">"; }, true),
+              std::string("<") + c.problem + ">");
+  }
+  EXPECT_EQ(FolderWriteProblem(dir.path().c_str()), "");
+  EXPECT_EQ(NamesOnDisk(dir.path()), (std::vector<std::string>{"datei", "offen", "zu"}));
+  EXPECT_TRUE(NamesOnDisk(open).empty());
 }
 
 TEST(AppendFolder, JoinsAfterRootAndFolder) {

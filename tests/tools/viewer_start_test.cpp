@@ -62,7 +62,8 @@ TEST(ViewerStart, OutOfMemoryIsAFailedStart) {
     EXPECT_EQ(content.rfind("Fehler (0) bei WinExec, System ist Out of memory! Call: /bin/true x Zeit: ", 0), 0u)
         << content;
     EXPECT_NE(content.find("\r\nFehler (0) bei WinExec, System ist Out of memory! Call: /bin/true /tmp/a.log \r\n"
-                           " (-2) - Datei: filetools (Zeile "),
+                           "Datei </tmp/a.log> nicht angezeigt: Anzeigeprogramm </bin/true> nicht gestartet (-2) - "
+                           "Datei: filetools (Zeile "),
               std::string::npos)
         << content;
   }
