@@ -242,13 +242,19 @@ constexpr LayoutSideRule Ref(int record, int edge, int offset) { return {ANCHOR_
 constexpr LayoutSideRule Shrink(int record) { return {ANCHOR_SHRINK, 0, record, -1}; }
 constexpr LayoutSideRule kShrinkInFrame = Shrink(2);
 
-// The two status fields, the user box: their bottom 10 pixels above the frame's bottom.
+// The two status fields, the user box: their bottom 10 pixels above the
+// frame's bottom. The status fields keep their width, so that their longest
+// texts still show whole; the user box narrows with the frame.
 constexpr LayoutRecordRule StatusField(int id) {
+  return {id, kSize, kShrinkInFrame, kSize, Ref(2, SIDE_BOTTOM, -10), 0, 0};
+}
+constexpr LayoutRecordRule UserBox(int id) {
   return {id, kSize, kShrinkInFrame, kShrinkInFrame, Ref(2, SIDE_BOTTOM, -10), 0, 0};
 }
-// The labels: their bottom 10 pixels above the hardware status field's top.
-constexpr LayoutRecordRule Label(int id) {
-  return {id, kSize, kShrinkInFrame, kShrinkInFrame, Ref(3, SIDE_TOP, -10), 0, 0};
+// The labels: their bottom 10 pixels above the hardware status field's top,
+// each as wide as the field below it.
+constexpr LayoutRecordRule Label(int id, LayoutSideRule right) {
+  return {id, kSize, kShrinkInFrame, right, Ref(3, SIDE_TOP, -10), 0, 0};
 }
 
 }  // namespace
@@ -259,10 +265,10 @@ const LayoutRecordRule kMainFormLayout[kMainFormLayoutCount] = {
     {1027, kSize, Ref(1, -1, 10), Abs(10), Abs(10), 0, 0},    // status frame
     StatusField(1001),                                       // hardware status
     StatusField(1002),                                       // measurement status
-    StatusField(1020),                                       // active user
-    Label(1028),                                             // "Hardware"
-    Label(1029),                                             // "Messung"
-    Label(1030),                                             // "Aktiver Benutzer"
+    UserBox(1020),                                           // active user
+    Label(1028, kSize),                                      // "Hardware"
+    Label(1029, kSize),                                      // "Messung"
+    Label(1030, kShrinkInFrame),                             // "Aktiver Benutzer"
     {1052, kSize, kShrinkInFrame, kShrinkInFrame, Ref(2, SIDE_BOTTOM, -10), 0, 0},  // ">>"
 };
 

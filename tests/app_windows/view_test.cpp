@@ -9,6 +9,7 @@
 
 #include "app/dialogs/gridresultchan.h"
 #include "app/shellrules.h"
+#include "grid/wxtext.h"
 #include "measure/chan_support.h"
 #include "platform/fspath.h"
 #include "program_fixture.h"
@@ -16,6 +17,7 @@
 #include "support/count_of.h"
 #include "support/held_flush.h"
 #include "support/tick_bound.h"
+#include "tools_source/strtools.h"
 
 namespace {
 
@@ -511,6 +513,24 @@ TEST_F(ProgramTest, NarrowWindowKeepsTheBottomRowWhole) {
   EXPECT_TRUE(inside.Contains(frameBox));
   EXPECT_TRUE(TextFitsField(IDC_MEAS_STATUS));
   EXPECT_GT(table.GetHeight(), 0);
+
+  // The longest texts of the status fields still show whole.
+  const struct {
+    int id;
+    std::string text;
+  } longest[] = {
+      {IDC_MEAS_STATUS, StrFormat(shelltext::kMeasOn, 6)},
+      {IDC_MEAS_STATUS, StrFormat(shelltext::kMeasFailing, 6)},
+      {IDC_HW_STATUS, "Modul nicht gestartet"},
+      {IDC_HW_STATUS, "Keine Verbindung"},
+  };
+  for (const auto& c : longest) {
+    SCOPED_TRACE(c.text);
+    auto* field = dynamic_cast<wxTextCtrl*>(View()->Item(c.id));
+    ASSERT_NE(field, nullptr);
+    field->SetValue(ToWx(c.text));
+    EXPECT_TRUE(TextFitsField(c.id));
+  }
 }
 
 // After the column setup the table has the columns that the set shows.
