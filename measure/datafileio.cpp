@@ -53,22 +53,7 @@ void SetDataFileFlushHook(CDataFileFlushHook* hook) {
   s_flushHook = hook;
 }
 
-std::string WriteCauseText(int err) {
-  switch (err) {
-    case ENOSPC:
-      return "Datentr\xE4ger voll";
-    case EDQUOT:
-      return "Speicherplatz des Benutzers ersch\xF6pft";
-    case EFBIG:
-      return "Maximale Dateigr\xF6\xDF" "e erreicht";
-    case EROFS:
-      return "Datentr\xE4ger schreibgesch\xFCtzt";
-    case EIO:
-      return "Ein-/Ausgabefehler des Datentr\xE4gers";
-    default:
-      return SystemErrorText(err);
-  }
-}
+std::string WriteCauseText(int err) { return SystemErrorText(err); }
 
 bool FlushDataFile(const DataFileRef& file) {
   {
