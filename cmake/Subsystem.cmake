@@ -49,6 +49,9 @@ function(kelvix_tests name)
   add_executable(test_${name} ${sources})
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} test_support GTest::gtest GTest::gmock Threads::Threads)
+  # The settings file as it ships: the copy beside the program is the user's
+  # to edit, so tests never read that one.
+  target_compile_definitions(test_${name} PRIVATE KELVIX_SHIPPED_SETTINGS="${PROJECT_SOURCE_DIR}/resources/kelvix.ini")
   if(ARG_CANLIB)
     target_link_libraries(test_${name} PRIVATE ${ARG_CANLIB})
     kelvix_sim_canlib(test_${name} ${ARG_CANLIB})
