@@ -72,8 +72,11 @@ CMainFrame* StartProgram(const CSingleInstanceGuard& guard, const std::vector<st
 
 int EndProgram() {
   const char* options = g_ProgIniFile.GetOptionsFile();
-  if (CurrentRun().columnSetsDefined && g_ProgIniFile.SaveOptions(options) < 0) {
-    const std::string text = StrFormat(kOptionsNotSaved, options, g_ProgIniFile.GetSaveFailureText().c_str());
+  if (!CurrentRun().columnSetsDefined) return 0;
+  const int saved = g_ProgIniFile.SaveOptions(options);
+  if (saved < 0) {
+    const char* format = saved == CProgIniFile::kKeptUnread ? kOptionsKeptUnread : kOptionsNotSaved;
+    const std::string text = StrFormat(format, options, g_ProgIniFile.GetSaveFailureText().c_str());
     AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION);
   }
   return 0;

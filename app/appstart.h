@@ -25,8 +25,11 @@ AppRun& CurrentRun();
 CMainFrame* StartProgram(const CSingleInstanceGuard& guard, const std::vector<std::string>& args);
 
 // The end of the run, after the main window is gone: saves the options when
-// the column sets were defined, and tells in a box when that failed. The
-// process exit code.
+// the column sets were defined, and tells in a box when that failed or an
+// options file that could not be read was kept. The process exit code.
 int EndProgram();
 inline constexpr const char* kOptionsNotSaved =
     "Die Einstellungen der Tabellen konnten nicht gespeichert werden: Optionsfile <%s> %s";
+inline constexpr const char* kOptionsKeptUnread =
+    "Die Einstellungen der Tabellen aus dieser Sitzung werden nicht gespeichert: Optionsfile <%s> war beim "
+    "Start %s und bleibt unver\xE4ndert.";

@@ -167,7 +167,14 @@ int CProgIniFile::LoadOptions(LPCSTR path) {
   if (path == nullptr) return REPORT(-1, "Path Not Set");
   if (!FileExists(path)) return REPORT(-2, FileText(path, MissingCause(path)).c_str());
   CIniDocument doc;
-  if (doc.Load(path) != CIniDocument::kLoaded) return REPORT(-4, FileText(path, doc.GetFailureText()).c_str());
+  const CIniDocument::LoadResult loaded = doc.Load(path);
+  if (loaded == CIniDocument::kNoAccess || loaded == CIniDocument::kReadError) {
+    m_strUnreadFile = path;
+    m_strUnreadCause = doc.GetFailureText();
+  } else if (m_strUnreadFile == path) {
+    m_strUnreadFile.clear();
+  }
+  if (loaded != CIniDocument::kLoaded) return REPORT(-4, FileText(path, doc.GetFailureText()).c_str());
   int result = 0;
   CGridColInfo* sets[] = {&m_colsUser, &m_colsResult, &m_colsSetup, &m_colsStart};
   for (CGridColInfo* set : sets) {
@@ -186,6 +193,17 @@ int CProgIniFile::SaveOptions(LPCSTR path) {
   if (path == nullptr || path[0] == '\0') {
     m_strSaveFailure = "Pfad nicht gesetzt";
     return REPORT(-1, "Path Not Set");
+  }
+  // Defaults written over a file that could not be read would lose the
+  // user's sets for good; kept, it gives them back once it can be read.
+  // A file read but partly damaged is rewritten: what did not parse could
+  // not be given back either.
+  if (!m_strUnreadFile.empty() && m_strUnreadFile == path && FileExists(path)) {
+    m_strSaveFailure = m_strUnreadCause;
+    REPORT(kKeptUnread, ("Einstellungen der Tabellen nicht gespeichert - " +
+                         FileText(path, "war beim Start " + m_strUnreadCause + " und bleibt unver\xE4ndert"))
+                            .c_str());
+    return kKeptUnread;
   }
 
   // A link stays a link: the file it names is replaced, and that file is

@@ -47,13 +47,19 @@ class CProgIniFile {
   int CheckFile(LPCSTR path);
   // Loads the four column sets from one read of the options file: 0, or the
   // code of LoadFromIni (-1 no path, -2 no such file, -4 unreadable, -3 a
-  // set without a name; the other sets are loaded all the same).
+  // set without a name; the other sets are loaded all the same). A file that
+  // is there but cannot be read (no permission, a read error) is remembered:
+  // it holds the user's sets, which this run never had.
   int LoadOptions(LPCSTR path);
-  // Replaces the options file with the four column sets: 1, or -1 without a
-  // path or when the new file could not be written (the old one then stays).
+  // SaveOptions left the options file as it was: LoadOptions could not read it.
+  static constexpr int kKeptUnread = -2;
+  // Replaces the options file with the four column sets: 1; -1 without a
+  // path or when the new file could not be written (the old one then stays);
+  // kKeptUnread for a file that LoadOptions could not read and that is still
+  // there, also when it could be read by now.
   int SaveOptions(LPCSTR path);
   // Why the last SaveOptions failed, as it follows the file's name; empty
-  // after one that saved.
+  // after one that saved. After kKeptUnread why the file could not be read.
   const std::string& GetSaveFailureText() const { return m_strSaveFailure; }
 
  private:
@@ -66,6 +72,8 @@ class CProgIniFile {
   BYTE m_bAdmin;
   std::int64_t m_nAdminSince;  // monotonic ms of the grant
   std::string m_strSaveFailure;
+  std::string m_strUnreadFile;   // an options file there that LoadOptions could not read
+  std::string m_strUnreadCause;  // and why
 
  public:
   CGridColInfo m_colsUser;    // section "GRID_USER"

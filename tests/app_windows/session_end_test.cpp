@@ -2,6 +2,8 @@
 // ends as cancelled, none opens afterwards, and the main window goes only
 // once no modal loop runs inside it any more.
 
+#include <sys/stat.h>
+
 #include <wx/dialog.h>
 #include <wx/menu.h>
 #include <wx/uiaction.h>
@@ -21,6 +23,7 @@
 #include "program_fixture.h"
 #include "support/count_of.h"
 #include "support/held_flush.h"
+#include "support/permission_bits_hold.h"
 
 namespace {
 
@@ -203,6 +206,35 @@ TEST_F(SessionEndTest, HungFileHoldsTheEndOnlyForAWhile) {
   EXPECT_EQ(log.find(soundFile), std::string::npos) << log;
   EXPECT_EQ(FileSize(soundFile), 1036 + soundRecords * 8);  // every record it was given
   EXPECT_EQ((FileSize(hungFile) - 1036) % 8, 0);
+}
+
+// The session's end shows no box: an options file that the program could not
+// read keeps its bytes all the same, and the report file says that this
+// session's sets are not saved.
+TEST_F(SessionEndTest, OptionsFileThatCannotBeReadIsKeptAndReported) {
+  PrepareUserDir(2, {"Demo"}, /*withOptions=*/false);
+  const std::string options = UserFile("KELVIX.OPT");
+  const std::string userSets = "[GRID_START]\r\nItem-3=11, 310, 1, Kommentar\r\n";
+  ASSERT_TRUE(WriteFileBytes(options, userSets));
+  ASSERT_EQ(::chmod(options.c_str(), 0200), 0);
+  {
+    PermissionBitsHold hold;  // as a user without root's rights
+    ASSERT_TRUE(hold.InForce());
+    ASSERT_NE(Start(), nullptr);
+    InstallWxMessageBoxes();
+    ASSERT_TRUE(TickUntil([] { return g_Measure.m_bConnectionOk != 0; }));
+    CSessionEnd end;
+    end.Begin();
+    ASSERT_TRUE(EndClosesTheFrame(end));
+    EXPECT_EQ(EndProgram(), 0);
+  }
+  const std::string log = ReadFileBytes(UserFile("KELVIX.LOG"));
+  EXPECT_EQ(EndLines(), 1u) << log;
+  EXPECT_EQ(CountOf(log, "Einstellungen der Tabellen nicht gespeichert - Optionsfile " + options +
+                             " war beim Start nicht lesbar (keine Berechtigung) und bleibt unver\xE4ndert"),
+            1u)
+      << log;
+  EXPECT_EQ(ReadFileBytes(options), userSets);
 }
 
 // A pop-up menu runs a loop of its own, which only the user ends.

@@ -24,6 +24,7 @@
 #include "resources/tmpl_about.h"
 #include "resources/tmpl_mainform.h"
 #include "support/count_of.h"
+#include "support/permission_bits_hold.h"
 #include "tools_source/strtools.h"
 
 namespace {
@@ -146,6 +147,36 @@ TEST_F(ProgramTest, OptionsThatCannotBeSavedAreTold) {
   EXPECT_EQ(boxes_.texts(), std::vector<std::string>{StrFormat(kOptionsNotSaved, UserFile("KELVIX.OPT").c_str(),
                                                                 "ist ein Ordner")});
   EXPECT_EQ(boxes_.last().type, MB_OK | MB_ICONEXCLAMATION);
+}
+
+// A user's options file that the program cannot read holds the user's column
+// sets: a whole session leaves its bytes as they are, and the end tells once,
+// in a box and in the report file, that this session's sets are not saved.
+TEST_F(ProgramTest, OptionsFileThatCannotBeReadIsKeptAndTheEndTellsIt) {
+  PrepareUserDir(2, {"Demo"}, /*withOptions=*/false);
+  const std::string options = UserFile("KELVIX.OPT");
+  const std::string userSets = "[GRID_RESULT]\r\nItem-0=1, 45, 1, Kanal\r\nItem-2=4, 260, 1, Temperatur\r\n";
+  ASSERT_TRUE(WriteFileBytes(options, userSets));
+  ASSERT_EQ(::chmod(options.c_str(), 0200), 0);
+  {
+    PermissionBitsHold hold;  // as a user without root's rights
+    ASSERT_TRUE(hold.InForce());
+    ASSERT_NE(Start(), nullptr);
+    EXPECT_EQ(boxes_.count(), 0u) << boxes_.last().text;
+    ASSERT_TRUE(TickUntil([] { return g_Measure.m_bConnectionOk != 0; }));
+    ASSERT_TRUE(CloseProgram(true));
+    EXPECT_EQ(EndProgram(), 0);
+  }
+  const std::string cause = "nicht lesbar (keine Berechtigung)";
+  EXPECT_EQ(boxes_.texts(), std::vector<std::string>{StrFormat(kOptionsKeptUnread, options.c_str(), cause.c_str())});
+  EXPECT_EQ(boxes_.last().type, MB_OK | MB_ICONEXCLAMATION);
+  const std::string log = ReadFileBytes(UserFile("KELVIX.LOG"));
+  EXPECT_EQ(CountOf(log, "Optionsfile " + options + " " + cause + " (-4)"), 1u) << log;
+  EXPECT_EQ(CountOf(log, "Einstellungen der Tabellen nicht gespeichert - Optionsfile " + options + " war beim Start " +
+                             cause + " und bleibt unver\xE4ndert"),
+            1u)
+      << log;
+  EXPECT_EQ(ReadFileBytes(options), userSets);
 }
 
 TEST_F(ProgramTest, SecondInstanceIsRefusedAndTouchesNothing) {

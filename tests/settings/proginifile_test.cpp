@@ -14,6 +14,7 @@
 #include "support/file_size_limit.h"
 #include "support/manual_clock.h"
 #include "support/name_forms.h"
+#include "support/permission_bits_hold.h"
 #include "support/temp_dir.h"
 #include "tools_source/logfile.h"
 
@@ -315,6 +316,84 @@ TEST(ProgIniFile, FailedSaveLeavesTheOldFile) {
   EXPECT_EQ(ini.SaveOptions(dir.file("gone/KELVIX.OPT").c_str()), -1);
   EXPECT_EQ(FilesIn(dir.path()), 1);
   EXPECT_EQ(ReadFileBytes(path), old);
+}
+
+// What stands at the options path when the run loads it decides whether the
+// end may write over it. A file that is there but cannot be read holds the
+// user's sets, which this run never had: it keeps its bytes. A missing file
+// is written; so is a file read with damaged lines, taking what parsed.
+TEST(ProgIniFile, OptionsFileThatCouldNotBeReadIsKept) {
+  const std::string userSets = "[GRID_RESULT]\r\nItem-2=4, 222, 1, Temperatur[\xB0" "C]\r\nItem-3=5, 80, 0, Tmp-Min\r\n";
+  std::string withUserSets = kDefinedFile;
+  withUserSets.replace(withUserSets.find("Item-2=4, 200, 1"), 16, "Item-2=4, 222, 1");
+  const struct {
+    const char* what;
+    std::string bytes;  // empty: no file
+    unsigned mode;
+    int loaded;
+    int saved;
+    const char* failure;
+    std::string after;
+  } cases[] = {
+      {"cannot be read", userSets, 0200, -4, CProgIniFile::kKeptUnread, "nicht lesbar (keine Berechtigung)", userSets},
+      {"missing", "", 0, -2, 1, "", kDefinedFile},
+      {"damaged lines", "[GRID_RESULT]\r\nItem-1=2\r\nItem-2=4, 222, 1, Temperatur[\xB0" "C]\r\n\xFF\xFE\x01\r\nItem-",
+       0600, 0, 1, "", withUserSets},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string path = dir.file("KELVIX.OPT");
+    if (!c.bytes.empty()) {
+      ASSERT_TRUE(WriteFileBytes(path, c.bytes));
+      ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+    }
+    {
+      PermissionBitsHold hold;  // as the user who runs the program
+      ASSERT_TRUE(hold.InForce());
+      CProgIniFile ini;
+      DefineSets(ini);
+      EXPECT_EQ(ini.LoadOptions(path.c_str()), c.loaded);
+      EXPECT_EQ(ini.SaveOptions(path.c_str()), c.saved);
+      EXPECT_EQ(ini.GetSaveFailureText(), c.failure);
+    }
+    EXPECT_EQ(ReadFileBytes(path), c.after);
+    EXPECT_EQ(FilesIn(dir.path()), 1);
+  }
+}
+
+// Only the file that could not be read is kept, and only while it is there
+// and unread: the sets go to another path, to its place once it is gone, and
+// over it once a load has read it.
+TEST(ProgIniFile, KeptFileIsOnlyTheOneThatCouldNotBeRead) {
+  const std::string userSets = "[GRID_RESULT]\r\nItem-2=4, 222, 1, Temperatur[\xB0" "C]\r\n";
+  TempDir dir;
+  const std::string path = dir.file("KELVIX.OPT");
+  const std::string other = dir.file("OTHER.OPT");
+  PermissionBitsHold hold;
+  ASSERT_TRUE(hold.InForce());
+  auto unreadable = [&] { return WriteFileBytes(path, userSets) && chmod(path.c_str(), 0200) == 0; };
+  CProgIniFile ini;
+  DefineSets(ini);
+
+  ASSERT_TRUE(unreadable());
+  ASSERT_EQ(ini.LoadOptions(path.c_str()), -4);
+  EXPECT_EQ(ini.SaveOptions(other.c_str()), 1);
+  EXPECT_EQ(ini.SaveOptions(path.c_str()), CProgIniFile::kKeptUnread);
+  // Readable by now, but still unread: its sets would be lost all the same.
+  ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+  EXPECT_EQ(ini.SaveOptions(path.c_str()), CProgIniFile::kKeptUnread);
+  EXPECT_EQ(ReadFileBytes(path), userSets);
+  ASSERT_EQ(ini.LoadOptions(path.c_str()), 0);
+  EXPECT_EQ(ini.SaveOptions(path.c_str()), 1);
+  const std::string saved = ReadFileBytes(path);
+  EXPECT_NE(saved.find("Item-2=4, 222, 1,"), std::string::npos);
+
+  ASSERT_TRUE(unreadable());
+  ASSERT_EQ(ini.LoadOptions(path.c_str()), -4);
+  ASSERT_TRUE(std::filesystem::remove(path));
+  EXPECT_EQ(ini.SaveOptions(path.c_str()), 1);
+  EXPECT_EQ(ReadFileBytes(path), saved);
 }
 
 // A failed save says why, in German, for the message at the program's end;
