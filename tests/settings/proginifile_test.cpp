@@ -198,6 +198,7 @@ TEST(ProgIniFile, CheckFileLeavesTheCause) {
     const std::string result = RunInChild(
         [&] {
           CProgIniFile ini;
+          g_LogFile.ClearText();  // what an earlier test left collected
           g_LogFile.AppendText("vorher");
           const int rc = ini.CheckFile(c.null ? nullptr : c.path.c_str());
           return std::to_string(rc) + " " + g_LogFile.TakeText();
