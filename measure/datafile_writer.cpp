@@ -16,6 +16,7 @@ namespace {
 
 const char kNotOpenText[] = "Datenfile nicht ge\xF6" "ffnet - %s nicht geschrieben";
 const char kNoHeaderText[] = "Datenfile <%s> - Kopf fehlt - %s nicht geschrieben";
+const char kNoThreadText[] = "Schreib-Thread nicht gestartet (%s)";
 
 }  // namespace
 
@@ -47,7 +48,18 @@ int CDataFile::WriteHeader(CRecordWriter* pWriter) {
   w.Zeros(688);
 
   if (pWriter != nullptr) {
-    m_pWriter = pWriter->Attach(m_File, m_strPath, header);
+    int err = 0;
+    m_pWriter = pWriter->Attach(m_File, m_strPath, header, &err);
+    // Without a thread nothing reaches the file: a start that cannot write.
+    if (m_pWriter == nullptr) {
+      DataFileFailure failure;
+      failure.what = "Schreiben";
+      failure.cause = StrFormat(kNoThreadText, WriteCauseText(err).c_str());
+      failure.line = __LINE__;
+      failure.source = kDataFileSource;
+      failure.header = true;
+      return ApplyWriteFailure(failure);
+    }
   } else {
     DataFileFailure failure;
     if (!WriteDataFileHeader(m_File, header, &failure)) return ApplyWriteFailure(failure);

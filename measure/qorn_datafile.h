@@ -92,7 +92,9 @@ class CDataFile : public CErrorString {
   //
   // With a record writer the header, and from then on the start time and the
   // records, go to the file's own writer thread, which reports a failure back
-  // through TakeWriterFailure; the header then counts as written. Without one
+  // through TakeWriterFailure; the header then counts as written. A file that
+  // the writer can give no thread fails here as a header that could not be
+  // written (-3), and stays this object's to close. Without a writer
   // everything is written here, at once.
   int WriteHeader(CRecordWriter* pWriter = nullptr);
   int WriteStartTime(const SYSTEMTIME* pTime);

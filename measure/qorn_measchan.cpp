@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "measure/recordwriter.h"
 #include "platform/clock.h"
+#include "platform/fspath.h"
 #include "platform/ini.h"
 #include "platform/msgbox.h"
 #include "settings/user.h"
@@ -38,6 +40,7 @@ const char kMsgHeaderFailed[] =
     "Messkanal <%s> - Datenfile konnte nicht geschrieben werden - Start abgebrochen!\nFehler: %s";
 const char kMsgStillClosing[] =
     "Messkanal <%s> - Datenfile des letzten Laufs wird noch geschrieben - Start abgebrochen!";
+const char kMsgFileHeld[] = "Messkanal <%s> - Datenfile <%s> wird noch geschrieben - Start abgebrochen!";
 const char kTextStopping[] = "Wird gestoppt";
 
 }  // namespace
@@ -110,6 +113,7 @@ void CMeasChan::Init() {
   m_nStartTimePending = 0;
   m_nLastCounter = 0;
   m_bOverwriteOk = 0;
+  m_rowBeforeStart.reset();
 }
 
 // ---- Configuration ----
@@ -193,20 +197,21 @@ int CMeasChan::Start(DWORD intervalSec) {
   m_bRunning = 0;
   m_bOn = 0;
 
-  if (m_szDataFilePath[0] == 0) {
-    AfxMessageBox(StrFormat(kMsgNoName, GetName()).c_str(), MB_OK | MB_ICONEXCLAMATION);
-    return -1;
-  }
+  if (m_szDataFilePath[0] == 0) return RefuseStart(__LINE__, StrFormat(kMsgNoName, GetName()));
   // Started again only once the last run's file is closed: its writer may
   // still hold records, and the new run may use the same name.
   TakeClosed();
-  if (IsClosing()) {
-    AfxMessageBox(StrFormat(kMsgStillClosing, GetName()).c_str(), MB_OK | MB_ICONEXCLAMATION);
-    return -1;
+  if (IsClosing()) return RefuseStart(__LINE__, StrFormat(kMsgStillClosing, GetName()));
+  // A file that a writer still holds (another channel's last run, or a running
+  // one under another name) would be emptied under it and take its records.
+  if (CRecordWriter* writer = m_pOwner != nullptr ? m_pOwner->GetRecordWriter() : nullptr;
+      writer != nullptr && writer->HoldsFileAt(ToSystemPath(m_szDataFilePath))) {
+    return RefuseStart(__LINE__, StrFormat(kMsgFileHeld, GetName(), m_szDataFilePath));
   }
   // Taken literally: a name with "*" or "?" must not stand for another file.
   if (PathExists(m_szDataFilePath) && !m_bOverwriteOk) {
     if (AfxMessageBox(StrFormat(kMsgExists, m_szDataFilePath).c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES) {
+      RestoreRowNames();
       return -1;
     }
   }
@@ -216,7 +221,7 @@ int CMeasChan::Start(DWORD intervalSec) {
   Clear();
   if (Open(m_szDataFilePath, TRUE, FALSE, FALSE, TRUE, FALSE) < 0) {
     const std::string cause = Take();
-    ForgetMissingDataFile();
+    RestoreRowNames();
     AfxMessageBox(StrFormat(kMsgOpenFailed, GetName(), cause.c_str()).c_str(), MB_OK | MB_ICONEXCLAMATION);
     return -1;
   }
@@ -230,11 +235,12 @@ int CMeasChan::Start(DWORD intervalSec) {
     // the file it began is no data file: it goes again.
     TakeUntoldWriteError();  // told by the box below
     Discard();
-    ForgetMissingDataFile();
+    RestoreRowNames();
     std::memset(m_szUserName, 0, sizeof m_szUserName);
     AfxMessageBox(HeaderFailureMessage().c_str(), MB_OK | MB_ICONEXCLAMATION);
     return -1;
   }
+  m_rowBeforeStart.reset();
 
   m_nCountSinceStart = 0;
   m_nStartTimePending = 1;
@@ -246,6 +252,26 @@ int CMeasChan::Start(DWORD intervalSec) {
   m_bRunning = 1;
   m_bOn = 1;
   return 0;
+}
+
+int CMeasChan::RefuseStart(int line, const std::string& text) {
+  RestoreRowNames();
+  ReportIn(-1, text.c_str(), line, __FILE__, __func__);
+  AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION);
+  return -1;
+}
+
+void CMeasChan::KeepRowNames() { m_rowBeforeStart = RowNames{m_szDataDir, m_szDataFileName, m_szDataFilePath}; }
+
+void CMeasChan::RestoreRowNames() {
+  if (!m_rowBeforeStart) {
+    ForgetMissingDataFile();
+    return;
+  }
+  CopyFixedField(m_szDataDir, MAX_PATH, m_rowBeforeStart->dir.c_str());
+  CopyFixedField(m_szDataFileName, MAX_PATH, m_rowBeforeStart->name.c_str());
+  CopyFixedField(m_szDataFilePath, MAX_PATH, m_rowBeforeStart->path.c_str());
+  m_rowBeforeStart.reset();
 }
 
 // The rows show the file of the channel's last run; a start that made none

@@ -2,6 +2,7 @@
 // One measurement channel: settings, start settings, run state, latest values
 // with minimum and maximum, and (through CDataFile) its data file.
 
+#include <optional>
 #include <string>
 
 #include "measure/qorn_datafile.h"
@@ -69,9 +70,16 @@ class CMeasChan : public CDataFile {
   int ReadConfig(const CIniDocument& doc, LPCSTR section);
   int WriteConfig(CIniDocument& doc, LPCSTR section);
 
-  // 0 started; -1 refused or failed (the user has been told; the channel is
-  // off). Refused while the file of the last run is still being closed.
+  // 0 started; -1 refused or failed (the user has been told, and the report
+  // file when the program refused; the channel is off, its row names what it
+  // named before KeepRowNames). Refused while the file of the last run is
+  // still being closed, and on a file that a writer still holds.
   int Start(DWORD intervalSec);
+  // Keeps the data directory, file name and path that the row shows, before a
+  // start's names are given (the start/stop dialog's OK): the next start goes
+  // back to them when it is refused or fails. Without them such a start names
+  // no file that is not there.
+  void KeepRowNames();
   // Never waits for the disk: the channel is off at once, and shows that it
   // is being stopped until its file is closed (the cycle sees to that).
   int Stop();
@@ -166,6 +174,10 @@ class CMeasChan : public CDataFile {
   LPCSTR NumberText(double value);
   // Empties path and name when no file is at the path.
   void ForgetMissingDataFile();
+  // The row after a start that did not run (see KeepRowNames).
+  void RestoreRowNames();
+  // Tells the user and the report file (the refusal's source line); -1.
+  int RefuseStart(int line, const std::string& text);
   double ErrorValue() const;
 
   std::string m_strText;  // holds any number whole
@@ -191,4 +203,10 @@ class CMeasChan : public CDataFile {
   DWORD m_nStartTimePending;
   DWORD m_nLastCounter;
   BYTE m_bOverwriteOk;
+  struct RowNames {
+    std::string dir;
+    std::string name;
+    std::string path;
+  };
+  std::optional<RowNames> m_rowBeforeStart;  // the channel's own: copies do not take it
 };

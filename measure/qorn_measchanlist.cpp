@@ -69,6 +69,7 @@ void CMeasChanList::CopyFileNames(const CMeasChanList& src) {
   for (int p = 1; p <= count; ++p) {
     CMeasChan* dst = GetAt(p);
     const CMeasChan* from = src.GetAt(p);
+    dst->KeepRowNames();
     dst->SetDataDir(from->GetDataDir());
     dst->SetDataFileName(from->GetDataFileName());
     dst->SetDataFilePath(from->GetDataFilePath());

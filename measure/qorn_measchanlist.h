@@ -33,6 +33,8 @@ class CMeasChanList : public CErrorString {
   int AddNew(CMeasChanOwner* pOwner, int index);
   int AddCopy(const CMeasChan* pChan);
   void Copy(const CMeasChanList& src);
+  // The start settings of the dialog's copy; each channel keeps the names its
+  // row showed, for a start that does not run.
   void CopyFileNames(const CMeasChanList& src);
   void Renumber();
   int DeleteAll();

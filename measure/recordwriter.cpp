@@ -1,10 +1,21 @@
 #include "measure/recordwriter.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <system_error>
 #include <thread>
 
 #include "measure/qorn_datafile.h"
+
+namespace {
+
+std::atomic<int> s_threadFailure{0};
+
+}  // namespace
+
+void SetWriterThreadFailure(int error) { s_threadFailure = error; }
 
 CFileWriter::CFileWriter(const DataFileRef& file, const std::string& name, const BYTE* header)
     : m_file(file), m_name(name), m_header(reinterpret_cast<const char*>(header), DATAFILE_HEADER_SIZE) {}
@@ -115,12 +126,34 @@ CRecordWriter::~CRecordWriter() {
 }
 
 std::shared_ptr<CFileWriter> CRecordWriter::Attach(const DataFileRef& file, const std::string& name,
-                                                   const BYTE* header) {
+                                                   const BYTE* header, int* error) {
   Prune();
   auto writer = std::make_shared<CFileWriter>(file, name, header);
-  std::thread(&CFileWriter::Run, writer).detach();
+  // A thread refused must not end the program: the start that asked is refused.
+  try {
+    if (const int failure = s_threadFailure.load(); failure != 0) {
+      throw std::system_error(failure, std::generic_category());
+    }
+    std::thread(&CFileWriter::Run, writer).detach();
+  } catch (const std::system_error& e) {
+    if (error != nullptr) *error = e.code().value();
+    return nullptr;
+  }
   m_files.push_back(writer);
   return writer;
+}
+
+bool CRecordWriter::HoldsFileAt(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  Prune();
+  for (const auto& file : m_files) {
+    if (file->m_file.dev == static_cast<std::uint64_t>(st.st_dev) &&
+        file->m_file.ino == static_cast<std::uint64_t>(st.st_ino)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void CRecordWriter::Flush() {

@@ -81,8 +81,14 @@ class CRecordWriter {
 
   // Takes an open data file and the DATAFILE_HEADER_SIZE bytes of its header
   // (data offset 0): its thread writes the header first. The descriptor is the
-  // writer's from now on; name is the path as the texts show it.
-  std::shared_ptr<CFileWriter> Attach(const DataFileRef& file, const std::string& name, const BYTE* header);
+  // writer's from now on; name is the path as the texts show it. Null when the
+  // system refuses the file a thread (a process limit): the descriptor stays
+  // the caller's, and *error (when given) holds the system's error number.
+  std::shared_ptr<CFileWriter> Attach(const DataFileRef& file, const std::string& name, const BYTE* header,
+                                      int* error = nullptr);
+  // A file not yet closed is the file at that path (as on disk): the same
+  // file under any name, a hard link or another spelling of the path too.
+  bool HoldsFileAt(const std::string& path);
   // Waits until everything queued for every file is on disk or has failed.
   void Flush();
   // The end: every file is closed once its queued data is on disk, waiting at
@@ -99,3 +105,7 @@ class CRecordWriter {
 
   std::vector<std::shared_ptr<CFileWriter>> m_files;  // the cycle's thread only
 };
+
+// Stand-in for a system that refuses threads, in tests: while not 0, a
+// writer's thread cannot be made and Attach fails with this error number.
+void SetWriterThreadFailure(int error);

@@ -4,6 +4,7 @@
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,8 +20,11 @@
 #include "resources/tmpl_startstop.h"
 #include "settings/proginifile.h"
 #include "settings/user.h"
+#include "support/count_of.h"
+#include "support/held_flush.h"
 #include "support/scripted_msgbox.h"
 #include "support/temp_dir.h"
+#include "tools_source/logfile.h"
 #include "dialog_driving.h"
 
 namespace {
@@ -254,6 +258,63 @@ TEST_F(ChannelDialogs, ChannelOfAnotherUserIsNotListedAndKeepsRunning) {
   EXPECT_TRUE(Chan(2)->IsRunning());
   EXPECT_STREQ(Chan(2)->GetUserName(), "Anna");
   EXPECT_EQ(Chan(2)->GetDataFilePath(), dir_.file("Frei.dat"));
+}
+
+// Channel 1 is stopped while its file still hangs; in one OK it is ticked
+// again (a new name) and channel 2 is given that file's name. Both starts are
+// refused with a box and a report line each, both rows name what they named
+// before the OK, and the file being written keeps its bytes.
+TEST_F(ChannelDialogs, RefusedStartsLeaveTheRowsAndTheFileStillBeingWritten) {
+  Channels({"A", "B"});
+  AddUser("Anna");
+  g_UserList.SetActiveUser("Anna");
+  const std::string log = dir_.file("KELVIX.LOG");
+  g_LogFile.SetFileName(log.c_str());
+  struct LogEnd {
+    ~LogEnd() { g_LogFile.SetFileName(""); }
+  } logEnd;
+  const std::string held = dir_.file("alt.dat");
+  HeldFlush hung(held);
+  Run(1, "alt.dat");
+  ASSERT_TRUE(hung.WaitUntilHeld());
+  Chan(1)->SetOnFlag(FALSE);
+  g_Measure.StartStop();
+  ASSERT_TRUE(Chan(1)->IsClosing());
+  const std::string bytes = ReadFileBytes(held);
+  const std::string before = ReadFileBytes(log);
+
+  OpenStartStop();
+  Tick(startStop_, 0);
+  Tick(startStop_, 1);
+  TypeInto(startStop_->GetGrid(), ColumnOf(g_ProgIniFile.m_colsStart, CHANCOL_FILENAME), 1, "alt.dat");
+  ScriptedMessageBoxes boxes({IDYES});  // overwrite the existing file
+  ClickButton(startStop_->Item(1));
+  ASSERT_EQ(startStop_->GetReturnCode(), kIdOk);
+  EXPECT_STREQ(Chan(1)->GetDataFileName(), "A.dat");  // the dialog's names, until the start
+  g_Measure.StartStop();  // as the view does after OK
+
+  const std::string stillWritten =
+      "Messkanal <A> - Datenfile des letzten Laufs wird noch geschrieben - Start abgebrochen!";
+  const std::string heldByOther = "Messkanal <B> - Datenfile <" + held + "> wird noch geschrieben - Start abgebrochen!";
+  EXPECT_EQ(boxes.texts(),
+            (std::vector<std::string>{"Datenfile <" + held + "> existiert bereits ! Überschreiben ?", stillWritten,
+                                      heldByOther}));
+  EXPECT_FALSE(Chan(1)->IsOn() || Chan(2)->IsOn());
+  EXPECT_STREQ(Chan(1)->GetDataFileName(), "alt.dat");
+  EXPECT_EQ(Chan(1)->GetDataFilePath(), held);
+  EXPECT_STREQ(Chan(2)->GetDataFileName(), "");
+  EXPECT_STREQ(Chan(2)->GetDataFilePath(), "");
+  const std::string now = ReadFileBytes(log);
+  EXPECT_EQ(now.substr(0, before.size()), before);
+  const std::string added = now.substr(std::min(before.size(), now.size()));
+  EXPECT_EQ(added.rfind(stillWritten + " (-1) - Datei: qorn_measchan (Zeile ", 0), 0u) << added;
+  EXPECT_NE(added.find("\r\n" + heldByOther + " (-1) - Datei: qorn_measchan (Zeile "), std::string::npos) << added;
+  EXPECT_EQ(CountOf(added, "\r\n"), 2u) << added;
+  EXPECT_EQ(ReadFileBytes(held), bytes);
+
+  hung.Open();
+  ASSERT_TRUE(Chan(1)->WaitClosed(10000));
+  EXPECT_EQ(ReadFileBytes(held).size(), 1036u);
 }
 
 // ---- Channel setup ----
