@@ -752,6 +752,9 @@ TEST_F(HungDiskTest, StoppedChannelShowsThatItIsBeingStopped) {
 
   LetThrough(*hung);
   ASSERT_TRUE(Chan(1)->WaitClosed(10000));
+  // Closed, it has had its writes back: told at once, before a start may
+  // take the channel to another file.
+  EXPECT_EQ(CountOf(Log(), "Messkanal <K1> - Datentr\xE4ger antwortet wieder"), 1u);
   TickWritten();
   EXPECT_STREQ(Chan(1)->GetColumnText(CHANCOL_ONOFF), "Aus");
   const std::string log = Log();
