@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -760,6 +761,30 @@ TEST_F(HungDiskTest, StoppedChannelShowsThatItIsBeingStopped) {
   const std::string log = Log();
   EXPECT_EQ(CountOf(log, "Messkanal <K1> - Datentr\xE4ger antwortet nicht"), 1u) << log;
   EXPECT_EQ(CountOf(log, "Messkanal <K1> - Datentr\xE4ger antwortet wieder"), 1u) << log;
+}
+
+// The disk answers with a failure: the row and the status tell the write
+// failure, and the report file has its line and no line that the disk
+// answered again.
+TEST_F(HungDiskTest, WriteThatFailsAtLastShowsAsAWriteFailure) {
+  std::unique_ptr<HeldFlush> hung;
+  StartAndHoldTheFirst(2, &hung);
+  meas_.SetWriteHungBound(std::chrono::milliseconds(0));
+  TickWritten();
+  ASSERT_EQ(meas_.CountWriteHangs(), 1);
+
+  hung->Fail(EIO);
+  held_ = 0;
+  TickWritten();
+  EXPECT_EQ(meas_.CountWriteHangs(), 0);
+  EXPECT_EQ(meas_.CountWriteFailures(), 1);
+  EXPECT_STREQ(Chan(1)->GetColumnText(CHANCOL_ONOFF), "Schreibfehler");
+  EXPECT_NE(meas_.TakeWriteFailureMessage(), "");
+  TickWritten();
+  const std::string log = Log();
+  EXPECT_EQ(CountOf(log, "Messkanal <K1> - Datentr\xE4ger antwortet nicht"), 1u) << log;
+  EXPECT_EQ(CountOf(log, "antwortet wieder"), 0u) << log;
+  EXPECT_EQ(CountOf(log, "fehlgeschlagen"), 1u) << log;
 }
 
 // The bound: 10 s, and two measuring intervals at least.
