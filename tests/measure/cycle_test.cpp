@@ -644,7 +644,7 @@ class HungDiskTest : public CycleTest {
   }
   // Channels 1 to `channels` run and have their first value on disk; then
   // channel 1's disk holds the flush of its second.
-  void StartAndHoldTheFirst(int channels, std::unique_ptr<HeldFlush>* hung) {
+  void StartAndHoldTheFirst(int channels) {
     InitWithModule(1, channels);
     Connect();
     QuietPoint();
@@ -656,17 +656,23 @@ class HungDiskTest : public CycleTest {
     ASSERT_EQ(meas_.StartStop(), 1);
     WaitForSet(1);
     meas_.m_RecordWriter.Flush();
-    *hung = std::make_unique<HeldFlush>(DataFile(1));
+    hung_ = std::make_unique<HeldFlush>(DataFile(1));
     held_ = 1;
     WaitForSetWritten(2);
-    ASSERT_TRUE((*hung)->WaitUntilHeld());
+    ASSERT_TRUE(hung_->WaitUntilHeld());
   }
-  void LetThrough(HeldFlush& hung) {
-    hung.Open();
+  // The disk answers again, or with a failure.
+  void Answer(int error = 0) {
+    if (error != 0) {
+      hung_->Fail(error);
+    } else {
+      hung_->Open();
+    }
     held_ = 0;
   }
   std::string Log() const { return ReadFileBytes(log_); }
 
+  std::unique_ptr<HeldFlush> hung_;
   int held_ = 0;  // the channel whose file's flush is held
 };
 
@@ -676,11 +682,11 @@ class HungDiskTest : public CycleTest {
 // "Messung" again, one more line says so, and the file holds every value
 // that the row counted meanwhile.
 TEST_F(HungDiskTest, RowAndStatusShowItUntilTheWritesComeBack) {
-  std::unique_ptr<HeldFlush> hung;
-  StartAndHoldTheFirst(3, &hung);
+  StartAndHoldTheFirst(3);
   const DWORD errors = g_LogFile.GetErrorCount();
 
-  // Out for less than the bound: nothing shows yet.
+  // The bound as the test sets it: an hour, which the held write never
+  // reaches here; then none, which it has reached at once.
   meas_.SetWriteHungBound(std::chrono::hours(1));
   for (int i = 0; i < 3; ++i) TickWritten();
   EXPECT_STREQ(Chan(1)->GetColumnText(CHANCOL_ONOFF), "Messung");
@@ -716,7 +722,7 @@ TEST_F(HungDiskTest, RowAndStatusShowItUntilTheWritesComeBack) {
       << log;
   EXPECT_EQ(g_LogFile.GetErrorCount(), errors + 1);
 
-  LetThrough(*hung);
+  Answer();
   meas_.m_bStatusChanged = 0;
   TickWritten();
   EXPECT_EQ(meas_.m_bStatusChanged, 1);
@@ -739,8 +745,7 @@ TEST_F(HungDiskTest, RowAndStatusShowItUntilTheWritesComeBack) {
 // stopped, as any other does, and no longer counts among the running ones;
 // once its file is closed, the report file says that the disk answered.
 TEST_F(HungDiskTest, StoppedChannelShowsThatItIsBeingStopped) {
-  std::unique_ptr<HeldFlush> hung;
-  StartAndHoldTheFirst(2, &hung);
+  StartAndHoldTheFirst(2);
   meas_.SetWriteHungBound(std::chrono::milliseconds(0));
   TickWritten();
   ASSERT_EQ(meas_.CountWriteHangs(), 1);
@@ -751,7 +756,7 @@ TEST_F(HungDiskTest, StoppedChannelShowsThatItIsBeingStopped) {
   for (int id : {CHANCOL_ONOFF, CHANCOL_STATUS}) EXPECT_STREQ(Chan(1)->GetColumnText(id), "Wird gestoppt") << id;
   EXPECT_EQ(meas_.CountWriteHangs(), 0);
 
-  LetThrough(*hung);
+  Answer();
   ASSERT_TRUE(Chan(1)->WaitClosed(10000));
   // Closed, it has had its writes back: told at once, before a start may
   // take the channel to another file.
@@ -767,14 +772,12 @@ TEST_F(HungDiskTest, StoppedChannelShowsThatItIsBeingStopped) {
 // failure, and the report file has its line and no line that the disk
 // answered again.
 TEST_F(HungDiskTest, WriteThatFailsAtLastShowsAsAWriteFailure) {
-  std::unique_ptr<HeldFlush> hung;
-  StartAndHoldTheFirst(2, &hung);
+  StartAndHoldTheFirst(2);
   meas_.SetWriteHungBound(std::chrono::milliseconds(0));
   TickWritten();
   ASSERT_EQ(meas_.CountWriteHangs(), 1);
 
-  hung->Fail(EIO);
-  held_ = 0;
+  Answer(EIO);
   TickWritten();
   EXPECT_EQ(meas_.CountWriteHangs(), 0);
   EXPECT_EQ(meas_.CountWriteFailures(), 1);
