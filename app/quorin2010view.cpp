@@ -219,7 +219,8 @@ void CQuorin2010View::OnTimer() {
     if (!g_Measure.m_strConnection.empty()) m_controls.SetText(IDC_HW_STATUS, g_Measure.m_strConnection);
     g_Measure.m_bMeasurementOn = g_Measure.m_nRunningChannels > 0 ? 1 : 0;
     m_nFailingChannels = g_Measure.CountWriteFailures();
-    m_strStatusText = MeasStatusText(g_Measure.m_nRunningChannels, m_nFailingChannels);
+    m_nHungChannels = g_Measure.CountWriteHangs();
+    m_strStatusText = MeasStatusText(g_Measure.m_nRunningChannels, m_nFailingChannels, m_nHungChannels);
     m_controls.SetText(IDC_MEAS_STATUS, m_strStatusText);
     if (m_pGridResult) m_pGridResult->Refresh(1);
   }
@@ -241,7 +242,7 @@ void CQuorin2010View::ApplyStatusColours() {
     m_edHwStatus->SetBackgroundColour(connection ? kGreen : kRed);
     m_edHwStatus->Refresh();
   }
-  const int measurement = !g_Measure.m_bMeasurementOn ? 0 : m_nFailingChannels > 0 ? 2 : 1;
+  const int measurement = !g_Measure.m_bMeasurementOn ? 0 : m_nFailingChannels + m_nHungChannels > 0 ? 2 : 1;
   if (measurement != m_shownMeasurement && m_edMeasStatus != nullptr) {
     m_shownMeasurement = measurement;
     m_edMeasStatus->SetBackgroundColour(measurement == 2 ? kRed : measurement == 1 ? kGreen : wxNullColour);

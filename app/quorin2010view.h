@@ -98,7 +98,8 @@ class CQuorin2010View : public wxPanel {
   void OnTimerEvent(wxTimerEvent& event);
   void OnSizeEvent(wxSizeEvent& event);
   // The status fields' colours: connection green or red, measurement green,
-  // red while a running channel cannot write its file, or the field's own.
+  // red while a running channel cannot write its file or its disk does not
+  // answer, or the field's own.
   void ApplyStatusColours();
 
   std::unique_ptr<CGridResultChan> m_pGridResult;
@@ -126,6 +127,7 @@ class CQuorin2010View : public wxPanel {
   int m_shownConnection = -1;              // colour state last applied, -1 none yet
   int m_shownMeasurement = -1;
   int m_nFailingChannels = 0;  // at the last status change
+  int m_nHungChannels = 0;     // the same, whose disk does not answer
   bool m_bStartGapsClosed = false;  // a user directory was chosen in this run
   bool m_bColumnSetsDefined = false;
 };

@@ -52,10 +52,12 @@ const char* AccessLockMessage(bool admin, bool measuring, int mode) {
   return nullptr;
 }
 
-std::string MeasStatusText(int runningChannels, int failingChannels) {
+std::string MeasStatusText(int runningChannels, int failingChannels, int hungChannels) {
   if (runningChannels <= 0) return shelltext::kMeasStopped;
   if (failingChannels == 1) return shelltext::kMeasOneFailing;
   if (failingChannels > 1) return StrFormat(shelltext::kMeasFailing, failingChannels);
+  if (hungChannels == 1) return shelltext::kMeasOneHung;
+  if (hungChannels > 1) return StrFormat(shelltext::kMeasHung, hungChannels);
   return StrFormat(shelltext::kMeasOn, runningChannels);
 }
 

@@ -33,6 +33,10 @@ inline constexpr const char* kMeasOn = "Messung Ein (%d Kanäle)";
 // not fit the field, and the table shows which channels still record.
 inline constexpr const char* kMeasOneFailing = "Schreibfehler: 1 Kanal";
 inline constexpr const char* kMeasFailing = "Schreibfehler: %d Kanäle";
+// Files whose disk does not answer, as the rows say ("Datenträger antwortet
+// nicht", which the field cannot hold whole with a count); failures go first.
+inline constexpr const char* kMeasOneHung = "Keine Antwort: 1 Kanal";
+inline constexpr const char* kMeasHung = "Keine Antwort: %d Kanäle";
 inline constexpr const char* kUserLoadError = "Fehler bei Lesen der User Parameter";
 inline constexpr const char* kDetail = "Detail: %s";
 inline constexpr const char* kOpenError = "Fehler Open: %s";
@@ -83,8 +87,9 @@ std::string DocumentArgument(const std::vector<std::string>& args);
 const char* AccessLockMessage(bool admin, bool measuring, int mode);
 
 // The measurement status field's text after a status change; failing: the
-// running channels whose data file can no longer be written.
-std::string MeasStatusText(int runningChannels, int failingChannels = 0);
+// running channels whose data file can no longer be written; hung: those
+// whose data file's disk does not answer.
+std::string MeasStatusText(int runningChannels, int failingChannels = 0, int hungChannels = 0);
 
 // The entry of the active-user box that equals name, ignoring the case of its
 // letters (one that equals it also in case comes first); -1 when none does.

@@ -17,6 +17,8 @@ namespace {
 const char kNotOpenText[] = "Datenfile nicht ge\xF6" "ffnet - %s nicht geschrieben";
 const char kNoHeaderText[] = "Datenfile <%s> - Kopf fehlt - %s nicht geschrieben";
 const char kNoThreadText[] = "Schreib-Thread nicht gestartet (%s)";
+const char kHungText[] = "Messkanal <%s> - Datentr\xE4ger antwortet nicht seit %d s: Datenfile <%s>";
+const char kAnswersAgainText[] = "Messkanal <%s> - Datentr\xE4ger antwortet wieder nach %d s: Datenfile <%s>";
 
 }  // namespace
 
@@ -133,12 +135,36 @@ BOOL CDataFile::TakeWriterFailure() {
   return !before;
 }
 
+BOOL CDataFile::UpdateWriteHung(std::chrono::steady_clock::time_point now, std::chrono::milliseconds bound) {
+  using std::chrono::duration_cast;
+  using std::chrono::seconds;
+  const auto begun = m_pWriter != nullptr && !m_bWriteError ? m_pWriter->WriteBegun() : std::nullopt;
+  const bool hung = begun && now - *begun >= bound;
+  if (hung == (m_bWriteHung != 0)) return FALSE;
+  m_bWriteHung = hung ? 1 : 0;
+  if (hung) {
+    m_HungSince = *begun;
+    const int s = static_cast<int>(duration_cast<seconds>(now - m_HungSince).count());
+    DATAFILE_REPORT(-4, StrFormat(kHungText, GetName(), s, m_strPath.c_str()).c_str());
+  } else {
+    const int s = static_cast<int>(duration_cast<seconds>(now - m_HungSince).count());
+    DATAFILE_REPORT(0, StrFormat(kAnswersAgainText, GetName(), s, m_strPath.c_str()).c_str());
+  }
+  return TRUE;
+}
+
+void CDataFile::WaitWritten() const {
+  if (m_pWriter != nullptr) m_pWriter->Flush();
+}
+
 BOOL CDataFile::IsClosing() const { return m_bCopyClosing || (m_pWriter != nullptr && !m_bOpen); }
 
 BOOL CDataFile::TakeClosed() {
   if (m_pWriter == nullptr || m_bOpen || !m_pWriter->IsClosed()) return FALSE;
   TakeWriterFailure();
   m_pWriter.reset();
+  // Closed: whatever it was given came back from its disk.
+  UpdateWriteHung(std::chrono::steady_clock::now(), std::chrono::milliseconds(0));
   return TRUE;
 }
 
@@ -158,6 +184,8 @@ BOOL CDataFile::TakeUntoldWriteError() {
 
 int CDataFile::ApplyWriteFailure(const DataFileFailure& failure) {
   if (!m_bWriteError) {
+    // Its own line tells what became of a write that hung.
+    m_bWriteHung = 0;
     m_bWriteError = 1;
     m_bWriteErrorUntold = 1;
     m_bHeaderFailed = failure.header ? 1 : 0;

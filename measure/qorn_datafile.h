@@ -4,6 +4,7 @@
 // NUL-padded. Every field is written byte by byte, so nothing depends on the
 // packing of the structures below.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -115,6 +116,17 @@ class CDataFile : public CErrorString {
   BYTE HasHeaderFailed() const { return m_bHeaderFailed; }
   // A write failure that the user has not been told of yet, once.
   BOOL TakeUntoldWriteError();
+  // Whether the file's writer has had a write out for the bound or longer:
+  // its disk does not answer. TRUE when that changed now; the change has its
+  // report line, and so has the end of the hang when the file's writer
+  // closes. A write that fails ends the hang without one: its failure tells
+  // what became of it.
+  BOOL UpdateWriteHung(std::chrono::steady_clock::time_point now, std::chrono::milliseconds bound);
+  BYTE IsWriteHung() const { return m_bWriteHung; }
+  // Waits until what was given to the file's writer is on disk or has
+  // failed; at once without a writer. Nothing of the cycle waits so: tests
+  // order by it.
+  void WaitWritten() const;
 
   // Reader of header versions 4, 5 and 6.
   int ReadHeader();
@@ -230,6 +242,8 @@ class CDataFile : public CErrorString {
   DWORD m_nRecordsKept;
   BYTE m_bWriteErrorUntold;
   BYTE m_bHeaderFailed;
+  BYTE m_bWriteHung;
+  std::chrono::steady_clock::time_point m_HungSince;  // when the write that hung began
   BYTE m_bCopyClosing;  // a copy shows the closing of its original
   std::shared_ptr<CFileWriter> m_pWriter;  // from the header on, until the file is closed
 };

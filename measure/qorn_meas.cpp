@@ -166,6 +166,7 @@ void CMeasure::SetDefaults() {
   m_nSentInterval = 0;
   m_nConfirmedInterval = 0;
   m_strWriteFailures.clear();
+  m_WriteHungBound.reset();
   // The hardware dialog may hold the image: keep the object, clear its bytes.
   if (m_pEeprom) {
     m_pEeprom->Clear();
@@ -375,6 +376,7 @@ void CMeasure::Cycle(BYTE bConnectPermission) {
 
 void CMeasure::Cycle(std::string& /*strMsg*/, BYTE bConnectPermission) {
   TakeWriteFailures();
+  TakeWriteHangs();
 
   // Each test and each take holds the receive lock on its own; the frame is
   // handled outside it.
@@ -718,6 +720,29 @@ void CMeasure::CollectUntoldWriteFailures() {
                                     pChan->GetWriteErrorText().c_str(), static_cast<unsigned>(pChan->GetRecordsKept()));
     m_bStatusChanged = 1;
   }
+}
+
+void CMeasure::TakeWriteHangs() {
+  const auto now = std::chrono::steady_clock::now();
+  const std::chrono::milliseconds bound = GetWriteHungBound();
+  for (int i = 1; i <= m_ChanList.GetCount(); ++i) {
+    CMeasChan* pChan = m_ChanList.GetAt(i);
+    if (pChan != nullptr && pChan->UpdateWriteHung(now, bound)) m_bStatusChanged = 1;
+  }
+}
+
+std::chrono::milliseconds CMeasure::GetWriteHungBound() const {
+  if (m_WriteHungBound) return *m_WriteHungBound;
+  return std::max<std::chrono::milliseconds>(MEAS_WRITE_HUNG_BOUND, 2 * std::chrono::seconds(m_nInterval));
+}
+
+int CMeasure::CountWriteHangs() const {
+  int n = 0;
+  for (int i = 1; i <= m_ChanList.GetCount(); ++i) {
+    const CMeasChan* pChan = m_ChanList.GetAt(i);
+    if (pChan != nullptr && pChan->IsRunning() && !pChan->HasWriteError() && pChan->IsWriteHung()) ++n;
+  }
+  return n;
 }
 
 int CMeasure::CountWriteFailures() const {

@@ -9,9 +9,11 @@
 // CAN worker of the open channel, reached through the channel's FIFOs under
 // their locks, and the record writer, which the channels hand their records.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,9 @@ constexpr int MEAS_FRAMES_PER_CYCLE = 10;
 constexpr int MEAS_END_WAIT_MS = 10000;
 // A block read gives up after this long without a block frame.
 constexpr std::int64_t MEAS_BLOCK_IDLE_MS = 10000;
+// A data file whose write has not come back for this long, and for two
+// measuring intervals at least, shows that its disk does not answer.
+constexpr std::chrono::milliseconds MEAS_WRITE_HUNG_BOUND{10000};
 
 // The combo box of the trigger modes, as the setup dialog offers it; the
 // window code adapts its own control.
@@ -114,6 +119,14 @@ class CMeasure : public CErrorString, public CMeasChanOwner {
   int CountRunning() { return m_ChanList.CountRunning(); }
   // Running channels whose data file can no longer be written.
   int CountWriteFailures() const;
+  // Running channels whose data file's disk does not answer (and has not
+  // failed).
+  int CountWriteHangs() const;
+  // How long a write must be out before its file shows as hung:
+  // MEAS_WRITE_HUNG_BOUND and two measuring intervals at least, or what a
+  // test set (none: that rule again).
+  std::chrono::milliseconds GetWriteHungBound() const;
+  void SetWriteHungBound(std::optional<std::chrono::milliseconds> bound) { m_WriteHungBound = bound; }
   // The message that names the channels whose data file failed since the
   // last call and why, once; "" when none failed. The cycle takes the
   // writer's failures at its start and raises the status flag for them.
@@ -313,6 +326,9 @@ class CMeasure : public CErrorString, public CMeasChanOwner {
   // Takes the record writer's failures into the channels, and adds the
   // channels that have newly failed to the message for the view.
   void TakeWriteFailures();
+  // Marks the files whose writes have been out too long, and those whose
+  // writes came back; the view shows either change.
+  void TakeWriteHangs();
   void CollectUntoldWriteFailures();
   // The block under way has shown no sign for MEAS_BLOCK_IDLE_MS.
   bool BlockIdleTooLong();
@@ -353,6 +369,7 @@ class CMeasure : public CErrorString, public CMeasChanOwner {
   int m_nCyclesSinceSet = 0; // poll steps since a set was last taken
 
   std::string m_strWriteFailures;  // the view's message, see TakeWriteFailureMessage
+  std::optional<std::chrono::milliseconds> m_WriteHungBound;  // see GetWriteHungBound
   int m_nAutosaveCountdown;      // seconds
   std::string m_strMessage;      // last configuration error
   char m_szConfigFile[MAX_PATH];  // the file WriteConfig writes

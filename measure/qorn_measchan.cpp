@@ -42,6 +42,8 @@ const char kMsgStillClosing[] =
     "Messkanal <%s> - Datenfile des letzten Laufs wird noch geschrieben - Start abgebrochen!";
 const char kMsgFileHeld[] = "Messkanal <%s> - Datenfile <%s> wird noch geschrieben - Start abgebrochen!";
 const char kTextStopping[] = "Wird gestoppt";
+const char kTextWriteFailed[] = "Schreibfehler";
+const char kTextNotAnswering[] = "Datentr\xE4ger antwortet nicht";
 
 }  // namespace
 
@@ -435,7 +437,8 @@ LPCSTR CMeasChan::GetRawText() {
 }
 
 LPCSTR CMeasChan::GetCountText() {
-  // After a write failure: what the file holds, not what came.
+  // After a write failure: what the file holds, not what came. While its disk
+  // does not answer, what came: the writer holds it for the file.
   if (HasWriteError() && HasValues()) {
     m_strText = std::to_string(GetRecordsKept());
     return m_strText.c_str();
@@ -451,10 +454,10 @@ LPCSTR CMeasChan::GetColumnText(int id) {
       return GetName();
     case CHANCOL_ONOFF:
       if (!m_bRunning) return IsClosing() ? kTextStopping : "Aus";
-      return HasWriteError() ? "Schreibfehler" : "Messung";
+      return HasWriteError() ? kTextWriteFailed : IsWriteHung() ? kTextNotAnswering : "Messung";
     case CHANCOL_STATUS:
       if (!m_bRunning) return IsClosing() ? kTextStopping : "Aus";
-      return HasWriteError() ? "Schreibfehler" : "Run";
+      return HasWriteError() ? kTextWriteFailed : IsWriteHung() ? kTextNotAnswering : "Run";
     case CHANCOL_TEMP:
       return GetTempText();
     case CHANCOL_MIN:

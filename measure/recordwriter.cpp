@@ -69,6 +69,12 @@ void CFileWriter::Flush() const {
   m_done.wait(lock, [&] { return m_closed || Idle(); });
 }
 
+std::optional<std::chrono::steady_clock::time_point> CFileWriter::WriteBegun() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (!m_writing) return std::nullopt;
+  return m_writeBegun;
+}
+
 // The thread keeps the state alive: whatever becomes of its owner, it only
 // ever touches this object and its own descriptor.
 void CFileWriter::Run(const std::shared_ptr<CFileWriter>& self) {
@@ -89,6 +95,7 @@ void CFileWriter::Run(const std::shared_ptr<CFileWriter>& self) {
       records.swap(w.m_records);
     }
     w.m_writing = true;
+    w.m_writeBegun = std::chrono::steady_clock::now();
     lock.unlock();
 
     DataFileFailure failure;

@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ class CFileWriter {
   bool WaitClosedUntil(std::chrono::steady_clock::time_point deadline) const;
   // Waits until everything queued is on disk or has failed.
   void Flush() const;
+  // When the write under way began; none while the thread waits for data. A
+  // disk that does not answer keeps one out.
+  std::optional<std::chrono::steady_clock::time_point> WriteBegun() const;
   // The path as given to the data file, for the texts.
   const std::string& GetName() const { return m_name; }
 
@@ -64,6 +68,7 @@ class CFileWriter {
   std::string m_startBlock;                // empty: none waits
   std::string m_records;
   bool m_writing = false;  // the thread writes a batch now
+  std::chrono::steady_clock::time_point m_writeBegun;  // of that batch
   bool m_closing = false;
   bool m_closed = false;
   bool m_failed = false;

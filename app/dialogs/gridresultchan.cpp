@@ -37,8 +37,10 @@ LPCSTR ChanCellText(CMeasChan& chan, int id) {
 
 BOOL ChanCellBackColor(const CMeasChan& chan, int id, COLORREF* color) {
   if (id == CHANCOL_ONOFF) {
-    // Red: it runs, but its file takes no more records.
-    *color = !chan.IsRunning() ? kChanWhite : chan.HasWriteError() ? kChanRed : kChanGreen;
+    // Red: it runs, but its file takes no more records, or its disk does not
+    // answer.
+    const bool failing = chan.HasWriteError() || chan.IsWriteHung();
+    *color = !chan.IsRunning() ? kChanWhite : failing ? kChanRed : kChanGreen;
     return TRUE;
   }
   if (id == CHANCOL_STATUS) {
@@ -225,7 +227,9 @@ void CGridResultChan::GrowTextColumns() {
   std::vector<std::string> headings;
   for (int r = 0; r < rows; ++r) headings.emplace_back(GetCellText(-1, r));
   GrowUnsizedColumn(-1, *m_pColInfo->GetCol(0), headings);
-  for (int id : {CHANCOL_NAME, CHANCOL_USER, CHANCOL_FILENAME, CHANCOL_DATADIR, CHANCOL_COMMENT}) {
+  // The run state too: a disk that does not answer has the longest text.
+  for (int id : {CHANCOL_NAME, CHANCOL_USER, CHANCOL_FILENAME, CHANCOL_DATADIR, CHANCOL_COMMENT, CHANCOL_ONOFF,
+                 CHANCOL_STATUS}) {
     const int pos = ShownPos(m_pColInfo, id, cols);
     if (pos < 0) continue;
     std::vector<std::string> texts;

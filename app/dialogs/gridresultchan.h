@@ -93,8 +93,9 @@ class CGridResultChan : public MyGrid {
   int CommandDone(UINT id) override;
 
  private:
-  // Widens the row headings and the name, user, file, folder and comment
-  // columns that the user has not sized to the longest text they show.
+  // Widens the row headings and the name, user, file, folder, comment and
+  // run-state columns that the user has not sized to the longest text they
+  // show.
   void GrowTextColumns();
 
   int m_nMode;

@@ -112,6 +112,10 @@ TEST(ShellRules, AccessLockAndStatusTexts) {
   EXPECT_EQ(MeasStatusText(-1), "Messung AUS");
   EXPECT_EQ(MeasStatusText(4, 1), "Schreibfehler: 1 Kanal");
   EXPECT_EQ(MeasStatusText(4, 2), "Schreibfehler: 2 Kan\xE4le");
+  EXPECT_EQ(MeasStatusText(4, 0, 1), "Keine Antwort: 1 Kanal");
+  EXPECT_EQ(MeasStatusText(4, 0, 3), "Keine Antwort: 3 Kan\xE4le");
+  EXPECT_EQ(MeasStatusText(4, 1, 2), "Schreibfehler: 1 Kanal");
+  EXPECT_EQ(MeasStatusText(0, 0, 2), "Messung AUS");
 }
 
 // The box shows the user whose name equals the active one, not the first

@@ -2,6 +2,7 @@
 // active-user box, the menu commands and the access lock.
 
 #include <wx/choice.h>
+#include <wx/dcclient.h>
 #include <wx/grid.h>
 
 #include <chrono>
@@ -164,6 +165,71 @@ TEST_F(ProgramTest, StoppingChannelShowsInItsRowUntilItsFileIsClosed) {
   ASSERT_TRUE(TickUntil([&] { return !chan->IsClosing(); }));
   Tick();
   EXPECT_STREQ(table->GetCellText(onOff, 0), "Aus");
+}
+
+// Channel 1's disk stops answering while channels 1 and 3 measure: past the
+// bound its row and the status field say so in red, without a box, and its
+// count goes on with what came; channel 3 measures on in green. When the
+// writes come back, both are green again, and the report file has one line
+// for either change.
+TEST_F(ProgramTest, HungDiskShowsInTheMainWindowUntilItAnswers) {
+  PrepareUserDir(4);
+  ASSERT_NE(Start(), nullptr);
+  ASSERT_TRUE(StartChannels({1, 3}));
+  CMeasChan* chan = g_Measure.m_ChanList.GetAt(1);
+  CMeasChan* sound = g_Measure.m_ChanList.GetAt(3);
+  ASSERT_TRUE(TickUntil([&] { return chan->GetCountSinceStart() > 1; }));
+  HeldFlush hung(ToSystemPath(chan->GetDataFilePath()));
+  // Ticks that wait for the sound file alone: the hung one would hold them.
+  auto tick = [&] {
+    SimTick(g_Measure, [this] { View()->OnTimer(); });
+    sound->WaitWritten();
+  };
+  const DWORD counter = chan->GetLastCounter();
+  for (int i = 0; i < 600 && chan->GetLastCounter() == counter && !HasFatalFailure(); ++i) tick();
+  ASSERT_TRUE(hung.WaitUntilHeld());
+
+  g_Measure.SetWriteHungBound(std::chrono::milliseconds(0));
+  tick();
+  wxTheApp->ProcessPendingEvents();
+  CGridResultChan* table = View()->GetResultTable();
+  ASSERT_NE(table, nullptr);
+  const CGridColInfo& cols = g_ProgIniFile.m_colsResult;
+  const int onOff = cols.GetPos(cols.FindById(CHANCOL_ONOFF) - 1);
+  const int count = cols.GetPos(cols.FindById(CHANCOL_COUNT) - 1);
+  auto rowColour = [&](int row) {
+    CUGCell cell;
+    table->GetDisplayCell(onOff, row, &cell);
+    return cell.GetBackColor();
+  };
+  EXPECT_STREQ(table->GetCellText(onOff, 0), "Datentr\xE4ger antwortet nicht");
+  EXPECT_EQ(rowColour(0), kChanRed);
+  {
+    wxGrid* grid = table->GetGridWindow();
+    wxClientDC dc(grid);
+    dc.SetFont(grid->GetDefaultCellFont());
+    EXPECT_GE(grid->GetColSize(onOff), dc.GetTextExtent(ToWx(table->GetCellText(onOff, 0))).GetWidth() + 6);
+  }
+  EXPECT_EQ(table->GetCellText(count, 0), std::to_string(chan->GetCountSinceStart()));
+  EXPECT_STREQ(table->GetCellText(onOff, 2), "Messung");
+  EXPECT_EQ(rowColour(2), kChanGreen);
+  EXPECT_EQ(View()->GetItemText(IDC_MEAS_STATUS), "Keine Antwort: 1 Kanal");
+  EXPECT_TRUE(TextFitsField(IDC_MEAS_STATUS));
+  EXPECT_EQ(FieldColour(IDC_MEAS_STATUS), kRed);
+  EXPECT_EQ(boxes_.count(), 0u);
+
+  hung.Open();
+  ASSERT_TRUE(TickUntil([] { return g_Measure.CountWriteHangs() == 0; }));
+  Tick();
+  EXPECT_STREQ(table->GetCellText(onOff, 0), "Messung");
+  EXPECT_EQ(rowColour(0), kChanGreen);
+  EXPECT_EQ(View()->GetItemText(IDC_MEAS_STATUS), "Messung Ein (2 Kan\xE4le)");
+  EXPECT_EQ(FieldColour(IDC_MEAS_STATUS), kGreen);
+  const std::string log = ReadFileBytes(UserFile("KELVIX.LOG"));
+  EXPECT_EQ(CountOf(log, "Messkanal <Kanal 1> - Datentr\xE4ger antwortet nicht"), 1u) << log;
+  EXPECT_EQ(CountOf(log, "Messkanal <Kanal 1> - Datentr\xE4ger antwortet wieder"), 1u) << log;
+  EXPECT_EQ(CountOf(log, "Datentr\xE4ger"), 2u) << log;
+  EXPECT_EQ(boxes_.count(), 0u);
 }
 
 // With the users Alex and Al and Al active, the box shows Al; "START / STOP"
@@ -521,6 +587,7 @@ TEST_F(ProgramTest, NarrowWindowKeepsTheBottomRowWhole) {
   } longest[] = {
       {IDC_MEAS_STATUS, StrFormat(shelltext::kMeasOn, 6)},
       {IDC_MEAS_STATUS, StrFormat(shelltext::kMeasFailing, 6)},
+      {IDC_MEAS_STATUS, StrFormat(shelltext::kMeasHung, 6)},
       {IDC_HW_STATUS, "Modul nicht gestartet"},
       {IDC_HW_STATUS, "Keine Verbindung"},
   };

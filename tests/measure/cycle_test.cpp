@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "measure/chan_support.h"
 #include "measure/qorn_meas.h"
 #include "support/count_of.h"
+#include "support/held_flush.h"
 #include "support/manual_clock.h"
 #include "support/temp_dir.h"
 #include "tools_source/logfile.h"
@@ -608,6 +612,200 @@ TEST_F(CycleTest, StartOnAFullDisk) {
   WaitForSet(1);
   EXPECT_EQ(meas_.TakeWriteFailureMessage(), "");
   EXPECT_EQ(FileSize(DataFile(1)), -1);
+}
+
+// ---- A disk that does not answer ----
+
+const char kNotAnswering[] = "Datentr\xE4ger antwortet nicht";
+
+// One channel's disk holds its flushes. The cycles here run once the other
+// files' writers have put on disk what they were given, so that a cycle
+// sees no write out but the held one's.
+class HungDiskTest : public CycleTest {
+ protected:
+  CMeasChan* Chan(int position) const { return meas_.m_ChanList.GetAt(position); }
+  void TickWritten() {
+    for (int p = 1; p <= meas_.m_ChanList.GetCount(); ++p) {
+      if (p != held_) Chan(p)->WaitWritten();
+    }
+    Tick();
+  }
+  bool TickWrittenUntil(const std::function<bool()>& cond) {
+    for (int i = 0; i < 3000; ++i) {
+      if (cond()) return true;
+      TickWritten();
+    }
+    return cond();
+  }
+  void WaitForSetWritten(DWORD n) {
+    ASSERT_TRUE(TickWrittenUntil([&] { return module_.counter == n && module_.newData == 0; }));
+    TickWritten();
+    TickWritten();
+  }
+  // Channels 1 to `channels` run and have their first value on disk; then
+  // channel 1's disk holds the flush of its second.
+  void StartAndHoldTheFirst(int channels) {
+    InitWithModule(1, channels);
+    Connect();
+    QuietPoint();
+    for (int p = 1; p <= channels; ++p) {
+      Chan(p)->SetDataFilePath(DataFile(p).c_str());
+      Chan(p)->SetOverwriteOk(TRUE);
+      Chan(p)->SetOnFlag(TRUE);
+    }
+    ASSERT_EQ(meas_.StartStop(), 1);
+    WaitForSet(1);
+    meas_.m_RecordWriter.Flush();
+    hung_ = std::make_unique<HeldFlush>(DataFile(1));
+    held_ = 1;
+    WaitForSetWritten(2);
+    ASSERT_TRUE(hung_->WaitUntilHeld());
+  }
+  // The disk answers again, or with a failure.
+  void Answer(int error = 0) {
+    if (error != 0) {
+      hung_->Fail(error);
+    } else {
+      hung_->Open();
+    }
+    held_ = 0;
+  }
+  std::string Log() const { return ReadFileBytes(log_); }
+
+  std::unique_ptr<HeldFlush> hung_;
+  int held_ = 0;  // the channel whose file's flush is held
+};
+
+// Once the file's write has been out for the bound, its row and the status
+// say that its disk does not answer, and one line in the report file; the
+// other channels measure on. When the writes come back, the row says
+// "Messung" again, one more line says so, and the file holds every value
+// that the row counted meanwhile.
+TEST_F(HungDiskTest, RowAndStatusShowItUntilTheWritesComeBack) {
+  StartAndHoldTheFirst(3);
+  const DWORD errors = g_LogFile.GetErrorCount();
+
+  // The bound as the test sets it: an hour, which the held write never
+  // reaches here; then none, which it has reached at once.
+  meas_.SetWriteHungBound(std::chrono::hours(1));
+  for (int i = 0; i < 3; ++i) TickWritten();
+  EXPECT_STREQ(Chan(1)->GetColumnText(CHANCOL_ONOFF), "Messung");
+  EXPECT_EQ(meas_.CountWriteHangs(), 0);
+
+  meas_.SetWriteHungBound(std::chrono::milliseconds(0));
+  meas_.m_bStatusChanged = 0;
+  TickWritten();
+  EXPECT_EQ(meas_.m_bStatusChanged, 1);
+  EXPECT_EQ(meas_.CountWriteHangs(), 1);
+  EXPECT_EQ(meas_.CountWriteFailures(), 0);
+  for (int id : {CHANCOL_ONOFF, CHANCOL_STATUS}) EXPECT_STREQ(Chan(1)->GetColumnText(id), kNotAnswering) << id;
+  // The copies that the start dialog shows tell it as well.
+  EXPECT_STREQ(CMeasChan(*Chan(1)).GetColumnText(CHANCOL_STATUS), kNotAnswering);
+  // Nothing is lost yet: no box.
+  EXPECT_EQ(meas_.TakeWriteFailureMessage(), "");
+
+  WaitForSetWritten(4);
+  for (int p : {2, 3}) {
+    SCOPED_TRACE(p);
+    EXPECT_STREQ(Chan(p)->GetColumnText(CHANCOL_ONOFF), "Messung");
+    EXPECT_EQ(Records(ReadFileBytes(DataFile(p))).size(), 4u);
+  }
+  // The row counts what came, as the file will hold it.
+  EXPECT_STREQ(Chan(1)->GetCountText(), "4");
+  EXPECT_STREQ(Chan(1)->GetColumnText(CHANCOL_ONOFF), kNotAnswering);
+  EXPECT_EQ(meas_.CountWriteHangs(), 1);
+  std::string log = Log();
+  EXPECT_EQ(CountOf(log, "Datentr\xE4ger"), 1u) << log;
+  EXPECT_NE(log.find("Messkanal <K1> - Datentr\xE4ger antwortet nicht seit 0 s: Datenfile <" + DataFile(1) +
+                     "> (-4) - Datei: qorn_datafile"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(g_LogFile.GetErrorCount(), errors + 1);
+
+  Answer();
+  meas_.m_bStatusChanged = 0;
+  TickWritten();
+  EXPECT_EQ(meas_.m_bStatusChanged, 1);
+  EXPECT_EQ(meas_.CountWriteHangs(), 0);
+  for (int id : {CHANCOL_ONOFF, CHANCOL_STATUS}) {
+    EXPECT_STREQ(Chan(1)->GetColumnText(id), id == CHANCOL_ONOFF ? "Messung" : "Run") << id;
+  }
+  WaitForSetWritten(5);
+  log = Log();
+  EXPECT_EQ(CountOf(log, "Datentr\xE4ger"), 2u) << log;
+  EXPECT_EQ(CountOf(log, "Messkanal <K1> - Datentr\xE4ger antwortet nicht"), 1u) << log;
+  EXPECT_EQ(CountOf(log, "Messkanal <K1> - Datentr\xE4ger antwortet wieder nach "), 1u) << log;
+  EXPECT_NE(log.find("s: Datenfile <" + DataFile(1) + "> \r\n"), std::string::npos) << log;
+  EXPECT_EQ(g_LogFile.GetErrorCount(), errors + 1);
+  EXPECT_EQ(Records(Written(1)).size(), Chan(1)->GetCountSinceStart());
+  EXPECT_EQ(Chan(1)->GetCountSinceStart(), 5u);
+}
+
+// Stopped while its disk does not answer, a channel shows that it is being
+// stopped, as any other does, and no longer counts among the running ones;
+// once its file is closed, the report file says that the disk answered.
+TEST_F(HungDiskTest, StoppedChannelShowsThatItIsBeingStopped) {
+  StartAndHoldTheFirst(2);
+  meas_.SetWriteHungBound(std::chrono::milliseconds(0));
+  TickWritten();
+  ASSERT_EQ(meas_.CountWriteHangs(), 1);
+
+  Chan(1)->SetOnFlag(FALSE);
+  ASSERT_EQ(meas_.StartStop(), 1);
+  TickWritten();
+  for (int id : {CHANCOL_ONOFF, CHANCOL_STATUS}) EXPECT_STREQ(Chan(1)->GetColumnText(id), "Wird gestoppt") << id;
+  EXPECT_EQ(meas_.CountWriteHangs(), 0);
+
+  Answer();
+  ASSERT_TRUE(Chan(1)->WaitClosed(10000));
+  // Closed, it has had its writes back: told at once, before a start may
+  // take the channel to another file.
+  EXPECT_EQ(CountOf(Log(), "Messkanal <K1> - Datentr\xE4ger antwortet wieder"), 1u);
+  TickWritten();
+  EXPECT_STREQ(Chan(1)->GetColumnText(CHANCOL_ONOFF), "Aus");
+  const std::string log = Log();
+  EXPECT_EQ(CountOf(log, "Messkanal <K1> - Datentr\xE4ger antwortet nicht"), 1u) << log;
+  EXPECT_EQ(CountOf(log, "Messkanal <K1> - Datentr\xE4ger antwortet wieder"), 1u) << log;
+}
+
+// The disk answers with a failure: the row and the status tell the write
+// failure, and the report file has its line and no line that the disk
+// answered again.
+TEST_F(HungDiskTest, WriteThatFailsAtLastShowsAsAWriteFailure) {
+  StartAndHoldTheFirst(2);
+  meas_.SetWriteHungBound(std::chrono::milliseconds(0));
+  TickWritten();
+  ASSERT_EQ(meas_.CountWriteHangs(), 1);
+
+  Answer(EIO);
+  TickWritten();
+  EXPECT_EQ(meas_.CountWriteHangs(), 0);
+  EXPECT_EQ(meas_.CountWriteFailures(), 1);
+  EXPECT_STREQ(Chan(1)->GetColumnText(CHANCOL_ONOFF), "Schreibfehler");
+  EXPECT_NE(meas_.TakeWriteFailureMessage(), "");
+  TickWritten();
+  const std::string log = Log();
+  EXPECT_EQ(CountOf(log, "Messkanal <K1> - Datentr\xE4ger antwortet nicht"), 1u) << log;
+  EXPECT_EQ(CountOf(log, "antwortet wieder"), 0u) << log;
+  EXPECT_EQ(CountOf(log, "fehlgeschlagen"), 1u) << log;
+}
+
+// The bound: 10 s, and two measuring intervals at least.
+TEST(WriteHungBound, TenSecondsAndTwoIntervalsAtLeast) {
+  using std::chrono::seconds;
+  const struct {
+    DWORD interval;
+    seconds bound;
+  } cases[] = {{1, seconds(10)}, {5, seconds(10)}, {6, seconds(12)}, {60, seconds(120)}, {255, seconds(510)}};
+  CMeasure meas;
+  for (const auto& c : cases) {
+    meas.m_nInterval = c.interval;
+    EXPECT_EQ(meas.GetWriteHungBound(), c.bound) << c.interval;
+  }
+  meas.SetWriteHungBound(std::chrono::milliseconds(5));
+  EXPECT_EQ(meas.GetWriteHungBound(), std::chrono::milliseconds(5));
+  meas.SetDefaults();
+  EXPECT_EQ(meas.GetWriteHungBound(), seconds(120));
 }
 
 // ---- Start and stop ----

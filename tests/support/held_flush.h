@@ -31,7 +31,7 @@ class HeldFlush : public CDataFileFlushHook {
     ++held_;
     changed_.notify_all();
     changed_.wait_for(lock, std::chrono::seconds(30), [&] { return open_; });
-    return 0;
+    return error_;
   }
   // True once a flush of the file is held (false after a long while without).
   bool WaitUntilHeld() {
@@ -43,11 +43,20 @@ class HeldFlush : public CDataFileFlushHook {
     open_ = true;
     changed_.notify_all();
   }
+  // Lets the flushes through failing with this error number, as a disk that
+  // comes back broken.
+  void Fail(int error) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    error_ = error;
+    open_ = true;
+    changed_.notify_all();
+  }
 
  private:
   const std::string path_;
   std::mutex mutex_;
   std::condition_variable changed_;
   bool open_ = false;
+  int error_ = 0;
   int held_ = 0;
 };
