@@ -29,8 +29,9 @@
 // the rig waits until every frame is through, and on the stand-in that shows
 // the vendor's Linux library each frame takes 0.5 ms on the bus, which would
 // make the run measure that wait. BM_RealTimeSlowFile runs in real time, as
-// the program does, on that Linux stand-in, bus delay included. The rig
-// sleeps while it waits, so that the processor time is the program's.
+// the program does, on that Linux stand-in, bus delay included. A wait of
+// the rig that lasts longer than the worker's few microseconds sleeps, so
+// that the processor time is the program's.
 //
 //   bench_cycle --benchmark_filter=BM_Cycle
 //   bench_cycle --benchmark_filter=BM_SlowFlush
@@ -205,11 +206,13 @@ class Rig {
   CMeasure& meas() { return meas_; }
 
   // Waits until the worker has carried every frame of the last cycle both
-  // ways, asleep between its looks: the wait burns no core, so that the
-  // processor time is the program's.
+  // ways. Answers handed over at once take the worker a few microseconds, so
+  // the rig looks again at once for 20 us; past that it sleeps between its
+  // looks (a bus that takes 0.5 ms a frame), burning no core on the wait.
   bool Settle() {
     CCanKvaserChannel* ch = meas_.m_pChannel;
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto start = std::chrono::steady_clock::now();
+    const auto limit = start + std::chrono::seconds(10);
     for (;;) {
       bool txEmpty;
       {
@@ -217,8 +220,13 @@ class Rig {
         txEmpty = !ch->m_TxFifo.NotEmpty();
       }
       if (txEmpty && SentMinusReceived() == base_) return true;
-      if (std::chrono::steady_clock::now() > limit) return false;
-      std::this_thread::sleep_for(std::chrono::microseconds(50));
+      const auto now = std::chrono::steady_clock::now();
+      if (now > limit) return false;
+      if (now - start < std::chrono::microseconds(20)) {
+        std::this_thread::yield();
+      } else {
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+      }
     }
   }
 
