@@ -31,7 +31,7 @@ endfunction()
 # CANLIB: the stand-in CAN library that the tests run on (kelvix_sim_canlib),
 # linked for its test controls.
 # APP_GLOBALS: the program's global single objects, for tests that run the
-# application library in-process.
+# application library in-process; the settings file is put beside them.
 # Usage: kelvix_tests(<name> LIBS <lib>... [LABELS <label>...] [WINDOWS] [CANLIB <lib>] [APP_GLOBALS])
 function(kelvix_tests name)
   cmake_parse_arguments(ARG "WINDOWS;APP_GLOBALS" "CANLIB" "LIBS;LABELS" ${ARGN})
@@ -47,6 +47,11 @@ function(kelvix_tests name)
     list(APPEND sources ${PROJECT_SOURCE_DIR}/tests/support/app_globals.cpp)
   endif()
   add_executable(test_${name} ${sources})
+  if(ARG_APP_GLOBALS)
+    # The program's code reads kelvix.ini beside it, also in a test built on
+    # its own.
+    add_dependencies(test_${name} kelvix_settings_file)
+  endif()
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} test_support GTest::gtest GTest::gmock Threads::Threads)
   # The settings file as it ships: the copy beside the program is the user's

@@ -9,8 +9,8 @@
 namespace {
 
 TEST(ProgramSettings, ShippedFileGivesTheAdministratorPasswordAndTheVendorsLibrary) {
-  // The build puts kelvix.ini beside every binary, this test's included.
-  const ProgramSettings shipped = LoadProgramSettings(ProgramSettingsPath());
+  // The file as it ships: the copy beside the program is the user's to edit.
+  const ProgramSettings shipped = LoadProgramSettings(KELVIX_SHIPPED_SETTINGS);
   EXPECT_EQ(shipped.defaultAdminPassword, "Qelum");
   EXPECT_EQ(shipped.canLibrary, "");
   SetCanlibFileName(KELVIX_SIM_CANLIB);
