@@ -167,34 +167,41 @@ TEST_F(ProgramTest, StoppingChannelShowsInItsRowUntilItsFileIsClosed) {
 }
 
 // With the users Alex and Al and Al active, the box shows Al; "START / STOP"
-// follows whether the active user exists.
+// follows whether the active user exists. The box holds the users as soon as
+// the window shows, before the first tick, and the tick keeps them.
 TEST_F(ProgramTest, ActiveUserBoxShowsTheUserOfThatName) {
   PrepareUserDir(2, {"Alex", "Al"});
-  ASSERT_NE(Start(), nullptr);
-  Tick();
-  auto* box = dynamic_cast<wxChoice*>(View()->Item(IDC_ACTIVE_USER));
-  ASSERT_NE(box, nullptr);
-  ASSERT_EQ(box->GetCount(), 3u);
-  EXPECT_EQ(box->GetStringSelection(), wxString("--"));
-  EXPECT_FALSE(View()->Item(IDC_START_STOP)->IsEnabled());
+  for (const int ticks : {0, 1}) {
+    SCOPED_TRACE(testing::Message() << ticks << " ticks");
+    ResetProgramGlobals();
+    ASSERT_NE(Start(), nullptr);
+    for (int i = 0; i < ticks; ++i) Tick();
+    auto* box = dynamic_cast<wxChoice*>(View()->Item(IDC_ACTIVE_USER));
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->GetCount(), 3u);
+    EXPECT_EQ(box->GetString(1), wxString("Alex"));
+    EXPECT_EQ(box->GetStringSelection(), wxString("--"));
+    EXPECT_FALSE(View()->Item(IDC_START_STOP)->IsEnabled());
 
-  box->SetSelection(2);
-  View()->OnSelendokActiveUser();
-  EXPECT_STREQ(g_UserList.GetActiveUserName(), "Al");
-  EXPECT_EQ(box->GetStringSelection(), wxString("Al"));
-  EXPECT_TRUE(View()->Item(IDC_START_STOP)->IsEnabled());
+    box->SetSelection(2);
+    View()->OnSelendokActiveUser();
+    EXPECT_STREQ(g_UserList.GetActiveUserName(), "Al");
+    EXPECT_EQ(box->GetStringSelection(), wxString("Al"));
+    EXPECT_TRUE(View()->Item(IDC_START_STOP)->IsEnabled());
 
-  box->SetSelection(0);
-  View()->OnSelendokActiveUser();
-  EXPECT_FALSE(g_UserList.HasActiveUser());
-  EXPECT_FALSE(View()->Item(IDC_START_STOP)->IsEnabled());
+    box->SetSelection(0);
+    View()->OnSelendokActiveUser();
+    EXPECT_FALSE(g_UserList.HasActiveUser());
+    EXPECT_FALSE(View()->Item(IDC_START_STOP)->IsEnabled());
 
-  // The menu's start/stop without an active user says so and opens nothing.
-  int opened = 0;
-  Dialogs().startStop = [&](wxWindow*) { return ++opened, kIdCancel; };
-  View()->OnMeasStartStop();
-  EXPECT_EQ(boxes_.last().text, "Kein aktiver User gesetzt! Start/Stop nicht m\xF6glich!");
-  EXPECT_EQ(opened, 0);
+    // The menu's start/stop without an active user says so and opens nothing.
+    int opened = 0;
+    Dialogs().startStop = [&](wxWindow*) { return ++opened, kIdCancel; };
+    View()->OnMeasStartStop();
+    EXPECT_EQ(boxes_.last().text, "Kein aktiver User gesetzt! Start/Stop nicht m\xF6glich!");
+    EXPECT_EQ(opened, 0);
+    ASSERT_TRUE(CloseProgram(true));
+  }
 }
 
 TEST_F(ProgramTest, AccessLockRefusesWithoutRightAndWhileMeasuring) {
