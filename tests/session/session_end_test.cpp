@@ -20,6 +20,7 @@
 
 #include "app/singleinstance.h"
 #include "measure/qorn_datafile.h"
+#include "platform/ini.h"
 #include "private_lock.h"
 #include "program_run.h"
 #include "support/count_of.h"
@@ -33,14 +34,11 @@ namespace fs = std::filesystem;
 
 const char kEndLine[] = "Programm Ende durch Sitzungsende";
 
-// The administrator password that ships beside the program.
+// The administrator password that the program ships with.
 std::string DefaultPassword() {
-  const std::string ini = ReadFileBytes((fs::path(KELVIX_PROGRAM).parent_path() / "kelvix.ini").string());
-  const std::string key = "DefaultPassword=";
-  const auto at = ini.find(key);
-  if (at == std::string::npos) return "";
-  const auto end = ini.find_first_of("\r\n", at);
-  return ini.substr(at + key.size(), end == std::string::npos ? std::string::npos : end - at - key.size());
+  char password[64] = "";
+  GetPrivateProfileStringA("Admin", "DefaultPassword", "", password, sizeof password, KELVIX_SHIPPED_SETTINGS);
+  return password;
 }
 
 class SessionEnd : public ::testing::Test {
@@ -71,7 +69,8 @@ class SessionEnd : public ::testing::Test {
 
   // An installation of the program as a user sets it up for the stand-in CAN
   // library: the program, the library beside it and the shipped files, the
-  // settings file naming the library in [CAN] Library.
+  // settings file naming the library in [CAN] Library. The settings file is
+  // the one that ships: the copy beside the built program is the user's.
   void Install() {
     const fs::path built = fs::path(KELVIX_PROGRAM).parent_path();
     const fs::path bin = dir_.file("bin");
@@ -84,8 +83,9 @@ class SessionEnd : public ::testing::Test {
       }
     }
     ASSERT_TRUE(fs::copy_file(built / "kelvix_vorlage.stp", bin / "kelvix_vorlage.stp"));
-    const std::string ini = ReadFileBytes((built / "kelvix.ini").string());
-    ASSERT_TRUE(WriteFileBytes((bin / "kelvix.ini").string(), ini + "\r\n[CAN]\r\nLibrary=" KELVIX_SIM_CANLIB "\r\n"));
+    const std::string ini = (bin / "kelvix.ini").string();
+    ASSERT_TRUE(fs::copy_file(KELVIX_SHIPPED_SETTINGS, ini));
+    ASSERT_TRUE(WritePrivateProfileStringA("CAN", "Library", KELVIX_SIM_CANLIB, ini.c_str()));
   }
 
   void TearDown() override {
