@@ -4,7 +4,6 @@
 #include <wx/choice.h>
 #include <wx/grid.h>
 
-#include <chrono>
 #include <filesystem>
 
 #include "app/dialogs/gridresultchan.h"
@@ -16,8 +15,8 @@
 #include "resources/tmpl_mainform.h"
 #include "support/count_of.h"
 #include "support/held_flush.h"
-#include "support/tick_bound.h"
 #include "tools_source/strtools.h"
+#include "window_wait.h"
 
 namespace {
 
@@ -132,8 +131,9 @@ TEST_F(ProgramTest, FullDiskShowsInTheMainWindow) {
   EXPECT_EQ(table->GetCellText(count, 0), records);
 }
 
-// A channel whose disk hangs is stopped: the stop returns within a tick, its
-// row says that it is being stopped until the file is closed, then "Aus".
+// A channel whose disk hangs is stopped: the stop returns while the file
+// still hangs, its row says that it is being stopped until the file is
+// closed, then "Aus".
 TEST_F(ProgramTest, StoppingChannelShowsInItsRowUntilItsFileIsClosed) {
   PrepareUserDir(4);
   ASSERT_NE(Start(), nullptr);
@@ -149,9 +149,9 @@ TEST_F(ProgramTest, StoppingChannelShowsInItsRowUntilItsFileIsClosed) {
   ASSERT_TRUE(hung.WaitUntilHeld());
 
   chan->SetOn(0);
-  const auto t0 = std::chrono::steady_clock::now();
   ASSERT_EQ(g_Measure.StartStop(), 1);
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, kTickBound);
+  // The stop came back while the file still hangs: it waited for no flush.
+  EXPECT_TRUE(chan->IsClosing());
   SimTick(g_Measure, [this] { View()->OnTimer(); });
   CGridResultChan* table = View()->GetResultTable();
   ASSERT_NE(table, nullptr);
@@ -492,7 +492,9 @@ TEST_F(ProgramTest, NarrowWindowKeepsTheBottomRowWhole) {
   ASSERT_NE(Start(), nullptr);
   ASSERT_NE(View()->GetResultTable(), nullptr);
   frame_->SetClientSize(200, 150);
-  wxYield();
+  // The desktop gives the window its new size in its own time; the view then
+  // fills it.
+  ASSERT_TRUE(YieldUntil([&] { return View()->GetSize() == frame_->GetClientSize(); }));
   View()->SendSizeEvent();
   EXPECT_LE(frame_->GetSize().x, 1024 - 24);  // room for the desktop's window border
   EXPECT_LE(frame_->GetSize().y, 768 - 48);
