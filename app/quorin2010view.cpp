@@ -163,8 +163,10 @@ void CQuorin2010View::OnInitialUpdate() {
   // 6. The box holds "--" only so far.
   RefreshUserCombo();
 
-  // 7. Users.
+  // 7. Users, in the box at once: a click before the first tick would find
+  // only "--" there.
   LoadUserList(g_ProgIniFile.GetUserListFile());
+  RefreshUserCombo();
 
   // 8. Measurement: configuration file, CAN library and channel, worker.
   InitMeasurement(m_strMsg, g_ProgIniFile.GetConfigFile());

@@ -14,6 +14,7 @@
 #include "resources/tmpl_options.h"
 #include "resources/tmpl_setmeas.h"
 #include "support/name_forms.h"
+#include "window_wait.h"
 
 namespace {
 
@@ -76,10 +77,11 @@ TEST_F(ProgramTest, ChosenConfigFileNameMustHaveAFormInMemory) {
   const auto choose = [&](const std::string& onDisk) {
     ASSERT_TRUE(WriteFileBytes(onDisk, ""));
     wxTEST_DIALOG(View()->OnConfigFile(), Drive<wxFileDialog>([&](wxFileDialog* dlg) {
-                    // The desktop's chooser takes a path only while it is shown.
+                    // The desktop's chooser takes a path only while it is shown,
+                    // once it has read the folder.
                     dlg->Show();
                     dlg->SetPath(wxString(onDisk.c_str(), wxConvFile));
-                    for (int i = 0; i < 500 && dlg->GetPath().empty(); ++i) wxYield();
+                    EXPECT_TRUE(YieldUntil([&] { return !dlg->GetPath().empty(); })) << onDisk;
                     return wxID_OK;
                   }));
   };

@@ -8,12 +8,9 @@
 #include "app/dialogs/dlghardware.h"
 #include "app/dialogs/dlgsetpassw.h"
 #include "resources/tmpl_setpassw.h"
+#include "window_wait.h"
 
 namespace {
-
-void Settle() {
-  for (int i = 0; i < 5; ++i) wxTheApp->Yield(true);
-}
 
 // Neither dialog has a Cancel button; Escape ends both as Cancel would.
 TEST(DialogKeys, EscapeClosesDialogsWithoutCancelButton) {
@@ -26,17 +23,15 @@ TEST(DialogKeys, EscapeClosesDialogsWithoutCancelButton) {
     ASSERT_EQ(dlg->FindWindow(wxID_CANCEL), nullptr);
     dlg->Initialize();
     dlg->SetReturnCode(0);
-    dlg->Show();
-    dlg->Raise();
-    Settle();
-    ASSERT_NE(wxWindow::FindFocus(), nullptr);
-    ASSERT_EQ(wxGetTopLevelParent(wxWindow::FindFocus()), dlg);
+    ASSERT_TRUE(ShownWithKeyboard(dlg)) << dlg->GetTitle();
+    ASSERT_TRUE(YieldUntil([&] {
+      return wxWindow::FindFocus() != nullptr && wxGetTopLevelParent(wxWindow::FindFocus()) == dlg;
+    })) << dlg->GetTitle();
     wxUIActionSimulator().Char(WXK_ESCAPE);
-    Settle();
-    EXPECT_FALSE(dlg->IsShown()) << dlg->GetTitle();
+    EXPECT_TRUE(YieldUntil([&] { return !dlg->IsShown(); })) << dlg->GetTitle();
     EXPECT_EQ(dlg->GetReturnCode(), kIdCancel) << dlg->GetTitle();
     dlg->Destroy();
-    Settle();
+    wxTheApp->ProcessIdle();
   }
 }
 

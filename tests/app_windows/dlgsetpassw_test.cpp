@@ -9,6 +9,7 @@
 #include "resources/tmpl_setpassw.h"
 #include "settings/user.h"
 #include "support/temp_dir.h"
+#include "window_wait.h"
 
 namespace {
 
@@ -30,10 +31,8 @@ class PasswordDialog : public ::testing::Test {
     dlg->Show();
     auto* edit = dlg->ItemAs<wxTextCtrl>(IDC_PASSWORD);
     if (masked != nullptr) *masked = edit->HasFlag(wxTE_PASSWORD);
-    if (focused != nullptr) {
-      wxTheApp->Yield(true);
-      *focused = wxWindow::FindFocus() == edit;
-    }
+    // Once the dialog holds the keyboard, the field has it.
+    if (focused != nullptr) *focused = ShownWithKeyboard(dlg) && wxWindow::FindFocus() == edit;
     EXPECT_EQ(edit->GetValue(), wxString());
     dlg->SetItemText(IDC_PASSWORD, typed);
     wxCommandEvent click(wxEVT_BUTTON, wxID_OK);

@@ -18,6 +18,7 @@
 #include "support/scripted_msgbox.h"
 #include "support/temp_dir.h"
 #include "tools_source/pathcheck.h"
+#include "window_wait.h"
 
 namespace {
 
@@ -35,8 +36,8 @@ TEST(PathDialog, EditFollowsTheTreeAndOkNeedsText) {
   CPathDialog dlg("Benutzer Verzeichnis auswählen...", "Ordner wählen", tmp.path().c_str());
   CPathDialogSub* sub = dlg.CreateSub();
   sub->Initialize();
-  sub->Show();
-  wxYield();
+  // On the screen, so that the pointer's click reaches it.
+  ASSERT_TRUE(ShownWithKeyboard(sub));
 
   EXPECT_EQ(sub->GetTitle(), wxString(L"Benutzer Verzeichnis auswählen..."));
   EXPECT_EQ(sub->GetEdit()->GetValue(), wxString(tmp.path()));  // the initial folder is selected
@@ -53,11 +54,12 @@ TEST(PathDialog, EditFollowsTheTreeAndOkNeedsText) {
   wxRect box;
   ASSERT_TRUE(tree->GetBoundingRect(child, box, true));
   wxUIActionSimulator sim;
-  sim.MouseMove(tree->ClientToScreen(box.GetPosition() + wxPoint(box.width / 2, box.height / 2)));
-  wxYield();
+  const wxPoint at = tree->ClientToScreen(box.GetPosition() + wxPoint(box.width / 2, box.height / 2));
+  sim.MouseMove(at);
+  ASSERT_TRUE(YieldUntil([&] { return wxGetMousePosition() == at; }));
   sim.MouseClick();
-  for (int i = 0; i < 50 && sub->GetEdit()->GetValue() != tmp.file("Daten"); ++i) wxYield();
-  EXPECT_EQ(sub->GetEdit()->GetValue(), wxString(tmp.file("Daten")));
+  EXPECT_TRUE(YieldUntil([&] { return sub->GetEdit()->GetValue() == wxString(tmp.file("Daten")); }))
+      << sub->GetEdit()->GetValue();
   EXPECT_EQ(dlg.GetPath(), tmp.file("Daten"));
 
   sub->GetEdit()->SetValue("");

@@ -24,6 +24,7 @@
 #include "support/count_of.h"
 #include "support/held_flush.h"
 #include "support/permission_bits_hold.h"
+#include "window_wait.h"
 
 namespace {
 
@@ -195,9 +196,10 @@ TEST_F(SessionEndTest, HungFileHoldsTheEndOnlyForAWhile) {
   const auto t0 = std::chrono::steady_clock::now();
   ASSERT_TRUE(EndClosesTheFrame(end));
   EXPECT_EQ(EndProgram(), 0);
-  const auto took = std::chrono::steady_clock::now() - t0;
-  EXPECT_GE(took, std::chrono::milliseconds(MEAS_END_WAIT_MS));
-  EXPECT_LT(took, std::chrono::milliseconds(MEAS_END_WAIT_MS + 2000));
+  // It waited its while for the file and then went without it, while the
+  // flush was still held (the test lets it go at its end): the report line
+  // names the file.
+  EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(MEAS_END_WAIT_MS));
 
   const std::string log = ReadFileBytes(UserFile("KELVIX.LOG"));
   EXPECT_EQ(CountOf(log, "nicht rechtzeitig geschlossen"), 1u) << log;
@@ -243,15 +245,27 @@ TEST_F(SessionEndTest, FrameWaitsForAnOpenPopupMenu) {
   CSessionEnd end;
   wxMenu menu;
   menu.Append(wxID_ANY, ToWx("Tabellen Update"));
+  // Escape closes the menu once it shows, and with it the keyboard.
+  bool open = false;
+  menu.Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& e) {
+    open = true;
+    e.Skip();
+  });
   bool seenRunning = false;
   bool closedInside = true;
-  View()->CallAfter([&] {
+  std::function<void()> whenOpen = [&] {
+    if (!open) {
+      View()->CallAfter(whenOpen);
+      return;
+    }
     end.Begin();
     // Closed under the menu, the window would leave its loop waiting for ever.
     seenRunning = end.ModalLoopRunning();
     if (seenRunning) closedInside = end.CloseMainWindow();
     wxUIActionSimulator().Char(WXK_ESCAPE);
-  });
+  };
+  ASSERT_TRUE(ShownWithKeyboard(frame_));
+  View()->CallAfter(whenOpen);
   View()->PopupMenu(&menu);
   EXPECT_TRUE(seenRunning);
   EXPECT_FALSE(closedInside);

@@ -26,6 +26,7 @@
 #include "support/count_of.h"
 #include "support/permission_bits_hold.h"
 #include "tools_source/strtools.h"
+#include "window_wait.h"
 
 namespace {
 
@@ -355,18 +356,17 @@ TEST_F(ProgramTest, KeyIndicatorsFollowTheLocks) {
   const bool capsBefore = wxGetKeyState(WXK_CAPITAL);
   EXPECT_EQ(frame_->GetStatusPaneText(1), capsBefore ? "UF" : "");
   wxUIActionSimulator sim;
-  auto toggleCaps = [&] {
+  // The display takes the key in its own time.
+  auto toggleCaps = [&](bool to) {
     sim.KeyDown(WXK_CAPITAL);
     sim.KeyUp(WXK_CAPITAL);
-    wxYield();
+    return YieldUntil([&] { return wxGetKeyState(WXK_CAPITAL) == to; });
   };
-  toggleCaps();
+  ASSERT_TRUE(toggleCaps(!capsBefore)) << "the display took no lock key";
   frame_->UpdateKeyIndicators();
-  const bool capsAfter = wxGetKeyState(WXK_CAPITAL);
   const std::string shown = frame_->GetStatusPaneText(1);
-  toggleCaps();
-  ASSERT_NE(capsAfter, capsBefore) << "the display took no lock key";
-  EXPECT_EQ(shown, capsAfter ? "UF" : "");
+  EXPECT_TRUE(toggleCaps(capsBefore));
+  EXPECT_EQ(shown, !capsBefore ? "UF" : "");
   EXPECT_EQ(frame_->GetStatusPaneText(2), wxGetKeyState(WXK_NUMLOCK) ? "NUM" : "");
   EXPECT_EQ(frame_->GetStatusPaneText(3), wxGetKeyState(WXK_SCROLL) ? "RF" : "");
 }

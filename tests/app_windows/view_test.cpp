@@ -5,7 +5,6 @@
 #include <wx/dcclient.h>
 #include <wx/grid.h>
 
-#include <chrono>
 #include <filesystem>
 
 #include "app/dialogs/gridresultchan.h"
@@ -17,8 +16,8 @@
 #include "resources/tmpl_mainform.h"
 #include "support/count_of.h"
 #include "support/held_flush.h"
-#include "support/tick_bound.h"
 #include "tools_source/strtools.h"
+#include "window_wait.h"
 
 namespace {
 
@@ -133,8 +132,9 @@ TEST_F(ProgramTest, FullDiskShowsInTheMainWindow) {
   EXPECT_EQ(table->GetCellText(count, 0), records);
 }
 
-// A channel whose disk hangs is stopped: the stop returns within a tick, its
-// row says that it is being stopped until the file is closed, then "Aus".
+// A channel whose disk hangs is stopped: the stop returns while the file
+// still hangs, its row says that it is being stopped until the file is
+// closed, then "Aus".
 TEST_F(ProgramTest, StoppingChannelShowsInItsRowUntilItsFileIsClosed) {
   PrepareUserDir(4);
   ASSERT_NE(Start(), nullptr);
@@ -150,9 +150,9 @@ TEST_F(ProgramTest, StoppingChannelShowsInItsRowUntilItsFileIsClosed) {
   ASSERT_TRUE(hung.WaitUntilHeld());
 
   chan->SetOn(0);
-  const auto t0 = std::chrono::steady_clock::now();
   ASSERT_EQ(g_Measure.StartStop(), 1);
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, kTickBound);
+  // The stop came back while the file still hangs: it waited for no flush.
+  EXPECT_TRUE(chan->IsClosing());
   SimTick(g_Measure, [this] { View()->OnTimer(); });
   CGridResultChan* table = View()->GetResultTable();
   ASSERT_NE(table, nullptr);
@@ -233,34 +233,41 @@ TEST_F(ProgramTest, HungDiskShowsInTheMainWindowUntilItAnswers) {
 }
 
 // With the users Alex and Al and Al active, the box shows Al; "START / STOP"
-// follows whether the active user exists.
+// follows whether the active user exists. The box holds the users as soon as
+// the window shows, before the first tick, and the tick keeps them.
 TEST_F(ProgramTest, ActiveUserBoxShowsTheUserOfThatName) {
   PrepareUserDir(2, {"Alex", "Al"});
-  ASSERT_NE(Start(), nullptr);
-  Tick();
-  auto* box = dynamic_cast<wxChoice*>(View()->Item(IDC_ACTIVE_USER));
-  ASSERT_NE(box, nullptr);
-  ASSERT_EQ(box->GetCount(), 3u);
-  EXPECT_EQ(box->GetStringSelection(), wxString("--"));
-  EXPECT_FALSE(View()->Item(IDC_START_STOP)->IsEnabled());
+  for (const int ticks : {0, 1}) {
+    SCOPED_TRACE(testing::Message() << ticks << " ticks");
+    ResetProgramGlobals();
+    ASSERT_NE(Start(), nullptr);
+    for (int i = 0; i < ticks; ++i) Tick();
+    auto* box = dynamic_cast<wxChoice*>(View()->Item(IDC_ACTIVE_USER));
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->GetCount(), 3u);
+    EXPECT_EQ(box->GetString(1), wxString("Alex"));
+    EXPECT_EQ(box->GetStringSelection(), wxString("--"));
+    EXPECT_FALSE(View()->Item(IDC_START_STOP)->IsEnabled());
 
-  box->SetSelection(2);
-  View()->OnSelendokActiveUser();
-  EXPECT_STREQ(g_UserList.GetActiveUserName(), "Al");
-  EXPECT_EQ(box->GetStringSelection(), wxString("Al"));
-  EXPECT_TRUE(View()->Item(IDC_START_STOP)->IsEnabled());
+    box->SetSelection(2);
+    View()->OnSelendokActiveUser();
+    EXPECT_STREQ(g_UserList.GetActiveUserName(), "Al");
+    EXPECT_EQ(box->GetStringSelection(), wxString("Al"));
+    EXPECT_TRUE(View()->Item(IDC_START_STOP)->IsEnabled());
 
-  box->SetSelection(0);
-  View()->OnSelendokActiveUser();
-  EXPECT_FALSE(g_UserList.HasActiveUser());
-  EXPECT_FALSE(View()->Item(IDC_START_STOP)->IsEnabled());
+    box->SetSelection(0);
+    View()->OnSelendokActiveUser();
+    EXPECT_FALSE(g_UserList.HasActiveUser());
+    EXPECT_FALSE(View()->Item(IDC_START_STOP)->IsEnabled());
 
-  // The menu's start/stop without an active user says so and opens nothing.
-  int opened = 0;
-  Dialogs().startStop = [&](wxWindow*) { return ++opened, kIdCancel; };
-  View()->OnMeasStartStop();
-  EXPECT_EQ(boxes_.last().text, "Kein aktiver User gesetzt! Start/Stop nicht m\xF6glich!");
-  EXPECT_EQ(opened, 0);
+    // The menu's start/stop without an active user says so and opens nothing.
+    int opened = 0;
+    Dialogs().startStop = [&](wxWindow*) { return ++opened, kIdCancel; };
+    View()->OnMeasStartStop();
+    EXPECT_EQ(boxes_.last().text, "Kein aktiver User gesetzt! Start/Stop nicht m\xF6glich!");
+    EXPECT_EQ(opened, 0);
+    ASSERT_TRUE(CloseProgram(true));
+  }
 }
 
 TEST_F(ProgramTest, AccessLockRefusesWithoutRightAndWhileMeasuring) {
@@ -551,7 +558,9 @@ TEST_F(ProgramTest, NarrowWindowKeepsTheBottomRowWhole) {
   ASSERT_NE(Start(), nullptr);
   ASSERT_NE(View()->GetResultTable(), nullptr);
   frame_->SetClientSize(200, 150);
-  wxYield();
+  // The desktop gives the window its new size in its own time; the view then
+  // fills it.
+  ASSERT_TRUE(YieldUntil([&] { return View()->GetSize() == frame_->GetClientSize(); }));
   View()->SendSizeEvent();
   EXPECT_LE(frame_->GetSize().x, 1024 - 24);  // room for the desktop's window border
   EXPECT_LE(frame_->GetSize().y, 768 - 48);

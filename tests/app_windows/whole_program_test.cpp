@@ -217,7 +217,8 @@ TEST_F(WholeProgram, AddUserMeasureTwoChannelsStopAndClose) {
 // first user, and she measures.
 TEST_F(WholeProgram, NewInstallationIsSetUpThroughItsOwnDialogs) {
   ResetShellDialogs();
-  ProgramSettings settings = LoadProgramSettings(ProgramSettingsPath());
+  // The settings as they ship: the file beside the built program is the user's.
+  ProgramSettings settings = LoadProgramSettings(KELVIX_SHIPPED_SETTINGS);
   ASSERT_FALSE(settings.defaultAdminPassword.empty());
   // The installation names the stand-in library in [CAN] Library.
   settings.canLibrary = KELVIX_SIM_CANLIB;

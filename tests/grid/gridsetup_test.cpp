@@ -4,12 +4,11 @@
 #include <wx/dcclient.h>
 #include <wx/grid.h>
 #include <wx/uiaction.h>
-#include <wx/utils.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "app_windows/window_wait.h"
 #include "grid/wxtext.h"
 
 #include "resources/tmpl_gridsetup.h"
@@ -225,19 +224,6 @@ std::wstring TipAfterMove(CGridSetup* table, wxWindow* win, int x, int y) {
   return ToWx(table->GetToolTipText()).ToStdWstring();
 }
 
-// Lets the display deliver what the simulated pointer did.
-void Settle(const std::function<bool()>& done) {
-  for (int i = 0; i < 100 && !done(); ++i) {
-    wxYield();
-    wxMilliSleep(10);
-  }
-  // The pointer's events may follow its move.
-  for (int i = 0; i < 5; ++i) {
-    wxMilliSleep(10);
-    wxYield();
-  }
-}
-
 }  // namespace
 
 // Resting on a row heading or a column heading shows a tip as on a cell.
@@ -286,20 +272,26 @@ TEST_F(GridSetupDialog, ToolTipStaysOffTheCellsAndGoesWithThePointer) {
 // time after its tip came up: both clicks reach their box.
 TEST_F(GridSetupDialog, ClickRightAfterAnotherIsTaken) {
   CGridSetup* table = Open();
-  dlg_->Raise();
-  Settle([] { return false; });
+  ASSERT_TRUE(ShownWithKeyboard(dlg_));
   wxWindow* cells = table->GetGridWindow()->GetGridWindow();
+  wxPoint pointer(-1, -1);  // where the cells last saw the pointer, on the screen
+  cells->Bind(wxEVT_MOTION, [&](wxMouseEvent& e) {
+    pointer = cells->ClientToScreen(e.GetPosition());
+    e.Skip();
+  });
   const std::vector<int> before = Visibility(dlg_->GetWorkCols());
   wxUIActionSimulator sim;
   for (int row : {1, 2}) {
+    SCOPED_TRACE(row);
     const wxRect box = table->GetCheckBoxRect(kEin, row);
     const wxPoint at = cells->ClientToScreen(box.GetPosition() + wxPoint(box.GetWidth() / 2, box.GetHeight() / 2));
     sim.MouseMove(at);
-    Settle([&] { return wxGetMousePosition() == at; });
+    ASSERT_TRUE(YieldUntil([&] { return pointer == at; })) << "the pointer's move did not arrive";
     table->ShowRestingToolTip();  // as the pointer resting there brings it
-    ASSERT_NE(table->GetToolTipWindow(), nullptr) << row;
+    ASSERT_NE(table->GetToolTipWindow(), nullptr);
     sim.MouseClick();
-    Settle([&] { return Visibility(dlg_->GetWorkCols())[row] != before[row]; });
+    EXPECT_TRUE(YieldUntil([&] { return Visibility(dlg_->GetWorkCols())[row] != before[row]; }))
+        << "the click did not reach the box";
   }
   const std::vector<int> after = Visibility(dlg_->GetWorkCols());
   EXPECT_NE(after[1], before[1]);

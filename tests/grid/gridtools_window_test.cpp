@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app_windows/window_wait.h"
 #include "grid/gridtools.h"
 #include "settings/gridtools.h"
 
@@ -349,30 +350,46 @@ TEST_F(TableFixture, RightClickOnTheBlankAreaOpensTheMenu) {
   EXPECT_EQ(shown, 2);
 }
 
-// The wx pop-up itself: its first item (5006) chosen with the keys.
+// The wx pop-up itself: its first item (5006) chosen with the keys, each
+// key once the menu shows what the one before did.
 TEST_F(TableFixture, PopupChoiceComesBackToTheTable) {
-  frame->Raise();
-  Grid()->SetFocus();
-  wxYield();
+  // The menu takes the keyboard only over a window on the screen; an item
+  // under the pointer would be highlighted before the keys come.
+  ASSERT_TRUE(ShownWithKeyboard(frame));
+  wxUIActionSimulator sim;
+  const wxPoint away(wxGetDisplaySize().x - 1, wxGetDisplaySize().y - 1);
+  sim.MouseMove(away);
+  ASSERT_TRUE(YieldUntil([&] { return wxGetMousePosition() == away; }));
   bool open = false;
+  int highlighted = wxID_NONE;
   Grid()->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& e) {
     open = true;
     e.Skip();
   });
+  Grid()->Bind(wxEVT_MENU_HIGHLIGHT, [&](wxMenuEvent& e) {
+    highlighted = e.GetMenuId();
+    e.Skip();
+  });
   wxTimer keys;
-  int step = 0;
+  int sent = 0;
+  int polls = 0;
   keys.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
     if (!open) return;
-    // Down selects the first item, Return chooses it; later ticks only make
-    // sure that no menu stays open.
-    wxUIActionSimulator sim;
-    sim.Char(++step <= 1 ? WXK_DOWN : step == 2 ? WXK_RETURN : WXK_ESCAPE);
+    if (sent == 0) {
+      sim.Char(WXK_DOWN);  // selects the first item
+      ++sent;
+    } else if (sent == 1 && highlighted != wxID_NONE) {
+      sim.Char(WXK_RETURN);
+      ++sent;
+    } else if (++polls == 2000) {
+      sim.Char(WXK_ESCAPE);  // keys that went astray leave no menu open
+    }
   });
-  keys.Start(100);
+  keys.Start(10);
   const UINT chosen = table->ShowContextMenu(kColName, 1, CellCentre(kColName, 1));
   keys.Stop();
-  wxYield();
   EXPECT_TRUE(open);
+  EXPECT_EQ(sent, 2);
   EXPECT_EQ(chosen, ID_GRID_ALL_OFF);
   EXPECT_EQ(records[0].on, 0);
   EXPECT_FALSE(exitCommand);
@@ -405,14 +422,13 @@ TEST(TableInDialog, EscapeCancelsTheEditAndLeavesTheDialogOpen) {
   RecordTable table(dlg, &cols, &records);
   ASSERT_TRUE(table.CreateGrid(dlg, wxRect(5, 5, 380, 200)));
   table.UpdateTable();
-  dlg->Show();
-  dlg->Raise();
+  ASSERT_TRUE(ShownWithKeyboard(dlg));
   table.GotoCell(kColName, 0);
   ASSERT_EQ(table.BeginCellEditWithKey('x'), 0);
-  wxYield();
-  ASSERT_EQ(wxWindow::FindFocus(), table.GetEditWindow());
+  ASSERT_TRUE(YieldUntil([&] { return wxWindow::FindFocus() == table.GetEditWindow(); }));
+  KeyReleases escapes(WXK_ESCAPE);
   wxUIActionSimulator().Char(WXK_ESCAPE);
-  wxYield();
+  ASSERT_TRUE(YieldUntil([&] { return escapes.count() > 0; })) << "the key did not arrive";
   EXPECT_FALSE(table.IsEditing());
   EXPECT_TRUE(dlg->IsShown());
   EXPECT_EQ(records[0].name, "Ofen");
@@ -433,9 +449,8 @@ TEST(TableInDialog, TabLeavesTheTableAtItsEnds) {
   auto* after = new wxButton(dlg, wxID_ANY, "Nachher", wxPoint(5, 200));
   table.GetGridWindow()->MoveAfterInTabOrder(before);
   table.UpdateTable();
-  dlg->Show();
-  dlg->Raise();
-  wxYield();
+  ASSERT_TRUE(ShownWithKeyboard(dlg));
+  KeyReleases tabs(WXK_TAB);
   const struct {
     int col, row;
     int modifiers;
@@ -451,10 +466,10 @@ TEST(TableInDialog, TabLeavesTheTableAtItsEnds) {
     SCOPED_TRACE(testing::Message() << c.col << "," << c.row << " mods " << c.modifiers);
     table.GetGridWindow()->SetFocus();
     table.GotoCell(c.col, c.row);
-    wxYield();
-    ASSERT_EQ(wxGetTopLevelParent(wxWindow::FindFocus()), dlg);
+    ASSERT_TRUE(YieldUntil([&] { return wxGetTopLevelParent(wxWindow::FindFocus()) == dlg; }));
+    const int released = tabs.count();
     wxUIActionSimulator().Char(WXK_TAB, c.modifiers);
-    wxYield();
+    ASSERT_TRUE(YieldUntil([&] { return tabs.count() > released; })) << "the key did not arrive";
     wxWindow* focus = wxWindow::FindFocus();
     if (c.focus != nullptr) {
       EXPECT_EQ(focus, c.focus);

@@ -161,8 +161,14 @@ std::vector<std::string> ProgramRun::Popups() const {
   return popups;
 }
 
-bool ProgramRun::WaitForPopup() const {
-  return WaitUntil([&] { return !Popups().empty(); });
+std::string ProgramRun::WaitForPopup() const {
+  std::string found;
+  WaitUntil([&] {
+    const std::vector<std::string> popups = Popups();
+    if (!popups.empty()) found = popups.front();
+    return !found.empty();
+  });
+  return found;
 }
 
 bool ProgramRun::WaitForNoPopup() const {

@@ -43,9 +43,9 @@ class ProgramRun {
   // The first visible window of the program whose name matches the regular
   // expression; "" when none shows within the time-out.
   std::string WaitForWindow(const std::string& nameRegex) const;
-  // Waits until a pop-up (a menu, a drop-down list) of the program shows;
-  // false on the time-out.
-  bool WaitForPopup() const;
+  // Waits until a pop-up (a menu, a drop-down list) of the program shows:
+  // that window, or "" on the time-out.
+  std::string WaitForPopup() const;
   bool WaitForNoPopup() const;
 
   // Sends the signal and waits for the end: the wait status, or nullopt

@@ -20,12 +20,14 @@
 
 #include "app/singleinstance.h"
 #include "measure/qorn_datafile.h"
+#include "platform/ini.h"
 #include "private_lock.h"
 #include "program_run.h"
 #include "support/count_of.h"
 #include "support/env_scope.h"
 #include "support/program_user_dir.h"
 #include "support/temp_dir.h"
+#include "window_look.h"
 
 namespace {
 
@@ -33,15 +35,17 @@ namespace fs = std::filesystem;
 
 const char kEndLine[] = "Programm Ende durch Sitzungsende";
 
-// The administrator password that ships beside the program.
+// The administrator password that the program ships with.
 std::string DefaultPassword() {
-  const std::string ini = ReadFileBytes((fs::path(KELVIX_PROGRAM).parent_path() / "kelvix.ini").string());
-  const std::string key = "DefaultPassword=";
-  const auto at = ini.find(key);
-  if (at == std::string::npos) return "";
-  const auto end = ini.find_first_of("\r\n", at);
-  return ini.substr(at + key.size(), end == std::string::npos ? std::string::npos : end - at - key.size());
+  char password[64] = "";
+  GetPrivateProfileStringA("Admin", "DefaultPassword", "", password, sizeof password, KELVIX_SHIPPED_SETTINGS);
+  return password;
 }
+
+// The colour of the connection field once the module answers, and of a
+// channel ticked in the start/stop dialog; the dots of a password field.
+constexpr Rgb kGreen{0, 255, 0};
+constexpr Rgb kBlack{0, 0, 0};
 
 class SessionEnd : public ::testing::Test {
  protected:
@@ -71,7 +75,8 @@ class SessionEnd : public ::testing::Test {
 
   // An installation of the program as a user sets it up for the stand-in CAN
   // library: the program, the library beside it and the shipped files, the
-  // settings file naming the library in [CAN] Library.
+  // settings file naming the library in [CAN] Library. The settings file is
+  // the one that ships: the copy beside the built program is the user's.
   void Install() {
     const fs::path built = fs::path(KELVIX_PROGRAM).parent_path();
     const fs::path bin = dir_.file("bin");
@@ -84,8 +89,9 @@ class SessionEnd : public ::testing::Test {
       }
     }
     ASSERT_TRUE(fs::copy_file(built / "kelvix_vorlage.stp", bin / "kelvix_vorlage.stp"));
-    const std::string ini = ReadFileBytes((built / "kelvix.ini").string());
-    ASSERT_TRUE(WriteFileBytes((bin / "kelvix.ini").string(), ini + "\r\n[CAN]\r\nLibrary=" KELVIX_SIM_CANLIB "\r\n"));
+    const std::string ini = (bin / "kelvix.ini").string();
+    ASSERT_TRUE(fs::copy_file(KELVIX_SHIPPED_SETTINGS, ini));
+    ASSERT_TRUE(WritePrivateProfileStringA("CAN", "Library", KELVIX_SIM_CANLIB, ini.c_str()));
   }
 
   void TearDown() override {
@@ -116,34 +122,69 @@ class SessionEnd : public ::testing::Test {
     return *program_;
   }
 
-  // As the user does it: "Demo" becomes the active user, and the first two
-  // channels start through "START / STOP". The main window.
+  // As the user does it, each step once the window shows what the step
+  // needs: "Demo" becomes the active user, and the first two channels start
+  // through "START / STOP". The main window.
   std::string StartTwoChannels(ProgramRun& run) {
     const std::string main = run.WaitForWindow("^Unbenannt - KELVIX$");
     EXPECT_NE(main, "");
     const auto frame = GeometryOf(main);
     EXPECT_TRUE(frame.has_value());
     if (main.empty() || !frame) return "";
+    // The connection field turns green once the module answers.
+    EXPECT_TRUE(WaitForLook(main, [](const WindowLook& look) { return look.Count(kGreen) > 0; })) << "no connection";
 
-    // "Demo" in the box at the lower right.
-    EXPECT_TRUE(ClickAt(main, frame->width - 259, frame->height - 60));
-    EXPECT_TRUE(run.WaitForPopup());
-    EXPECT_TRUE(Keys({"Down", "Return"}));
-    EXPECT_TRUE(run.WaitForNoPopup());
+    // "Demo", after "--", in the box at the lower right; "START / STOP" at
+    // the lower left changes its look when it is enabled.
+    const int buttonX = 123;
+    const int buttonY = frame->height - 72;
+    const auto buttonLook = [&] { return WindowLook::Of(main, buttonX - 60, buttonY - 12, 120, 24); };
+    const std::optional<WindowLook> disabled = buttonLook();
+    EXPECT_TRUE(disabled.has_value());
+    EXPECT_TRUE(ChooseFromBox(run, main, frame->width - 259, frame->height - 60, 2, 1));
+    EXPECT_TRUE(WaitUntil([&] { return buttonLook() != disabled; })) << "\"START / STOP\" stays disabled";
 
-    // "START / STOP" at the lower left.
-    EXPECT_TRUE(ClickAt(main, 123, frame->height - 72));
+    EXPECT_TRUE(ClickAt(main, buttonX, buttonY));
     const std::string startStop = run.WaitForWindow("^Kan.*le starten und stoppen$");
     EXPECT_NE(startStop, "");
     if (startStop.empty()) return "";
-    // Through the user's fields into the table, one column right to "Aktion".
+    // From OK through the user's fields into the table, one column right to
+    // "Aktion"; a ticked channel's status cell turns green.
     EXPECT_TRUE(KeysInto(startStop, {"Tab", "Tab", "Tab", "Tab", "Tab", "Right", "space", "Down", "space"}));
+    EXPECT_TRUE(WaitForLook(startStop, [](const WindowLook& look) { return look.RowRuns(kGreen) == 2; }))
+        << "the two channels were not ticked";
     const auto dialog = GeometryOf(startStop);
     EXPECT_TRUE(dialog.has_value());
     if (dialog) {
       EXPECT_TRUE(ClickAt(startStop, dialog->width - 57, 21));  // OK
     }
+    EXPECT_TRUE(WaitUntil([&] { return !OnScreen(startStop); })) << "OK did not close the dialog";
     return main;
+  }
+
+  // Clicks the box at (x, y) of the window and, once its list shows all its
+  // entries, the entry of that index. A list opened while the program still
+  // filled the box is closed, and the box opened again.
+  static bool ChooseFromBox(ProgramRun& run, const std::string& window, int x, int y, std::size_t entries,
+                            std::size_t index) {
+    return WaitUntil([&] {
+      if (!ClickAt(window, x, y)) return false;
+      const std::string list = run.WaitForPopup();
+      std::optional<WindowLook> shown;
+      if (list.empty() || !WaitForLook(list, [&](const WindowLook& look) {
+            shown = look;
+            return !look.TextLines(3).empty();
+          })) {
+        return false;
+      }
+      const std::vector<int> lines = shown->TextLines(3);
+      if (lines.size() != entries) {
+        Keys({"Escape"});
+        run.WaitForNoPopup();
+        return false;
+      }
+      return ClickAt(list, shown->width() / 2, lines[index]) && run.WaitForNoPopup();
+    });
   }
 
   // SIGTERM ends the program with exit code 0.
@@ -188,8 +229,14 @@ TEST_F(SessionEnd, WithAMessageBoxOpen) {
   ProgramRun& run = Start({"/ADMIN"});
   const std::string password = run.WaitForWindow("^Passwort Eingabe$");
   ASSERT_NE(password, "");
-  ASSERT_TRUE(TypeInto(password, DefaultPassword()));
-  ASSERT_TRUE(Xdo({"key", "Return"}));
+  const std::string typed = DefaultPassword();
+  ASSERT_FALSE(typed.empty());
+  ASSERT_TRUE(TypeInto(password, typed));
+  // One dot a character.
+  ASSERT_TRUE(WaitForLook(password, [&](const WindowLook& look) {
+    return look.ColumnRuns(kBlack) == static_cast<int>(typed.size());
+  })) << "the password field did not take the password";
+  ASSERT_TRUE(Keys({"Return"}));
   // "Anmeldung erfolgreich! ..."
   ASSERT_NE(run.WaitForWindow("^KELVIX$"), "");
   EndsWithZero();
@@ -217,7 +264,8 @@ TEST_F(SessionEnd, WhileMeasuringWithAMessageBoxOpen) {
 
   // "Datei" / "Beenden": the close rule's "Messung läuft ! ..."
   ASSERT_TRUE(KeysInto(main, {"alt+d"}));
-  ASSERT_TRUE(run.WaitForPopup());
+  // The menu takes the keyboard before it shows.
+  ASSERT_NE(run.WaitForPopup(), "");
   ASSERT_TRUE(Keys({"b"}));
   ASSERT_NE(run.WaitForWindow("^KELVIX$"), "");
 
