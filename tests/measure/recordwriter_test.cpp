@@ -70,7 +70,8 @@ TEST_F(RecordWriterTest, SlowFlushDoesNotHoldTheCycle) {
   CMeasChan& k2 = Started(2);
   GatedFlush gate;
   ValueSet({&k1, &k2}, 1);
-  ASSERT_TRUE(gate.WaitUntilHolding(1)) << "no flush reached the writer's thread";
+  ASSERT_TRUE(gate.WaitUntilHolding(1)) << "no flush waits at the gate: none reached the writer, or the "
+                                           "hand-over waited until the gate let it go";
   // The writer sits in a flush: the next value sets are handed over all the
   // same, without waiting for it.
   ValueSet({&k1, &k2}, 2);
