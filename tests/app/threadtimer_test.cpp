@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -21,6 +20,23 @@ namespace {
 // Bound for events that are due at once or within a second; only a hang
 // reaches it.
 constexpr auto kGenerous = std::chrono::seconds(30);
+
+// Runs the stop on a thread of its own; a stop that hangs ends the test
+// program, since nothing could stop that thread again.
+void StopOrDie(DWORD nWaitMs = 10000) {
+  std::promise<void> done;
+  std::future<void> stopped = done.get_future();
+  std::thread stopper([&] {
+    StopTimerThread(nWaitMs);
+    done.set_value();
+  });
+  if (stopped.wait_for(kGenerous) != std::future_status::ready) {
+    ADD_FAILURE() << "the stop of the timer thread hangs";
+    std::fflush(stdout);
+    std::_Exit(1);
+  }
+  stopper.join();
+}
 
 class TimerThreadTest : public ::testing::Test {
  protected:
@@ -74,7 +90,7 @@ TEST_F(TimerThreadTest, StopDoesNotWaitForTheNextPeriod) {
   ASSERT_EQ(0, StartTimerThread(3600 * 1000));
   ASSERT_TRUE(WaitForTicks(1));
   EXPECT_EQ(-4, StartTimerThread()) << "a second thread must not be started";
-  StopTimerThread();
+  StopOrDie();
   EXPECT_FALSE(IsTimerThreadRunning());
   EXPECT_EQ(std::vector<DWORD>{1}, Ticks());
 
@@ -85,7 +101,7 @@ TEST_F(TimerThreadTest, StopDoesNotWaitForTheNextPeriod) {
   ClearTicks();
   ASSERT_EQ(0, StartTimerThread(3600 * 1000));
   ASSERT_TRUE(WaitForTicks(1));
-  StopTimerThread();
+  StopOrDie();
   EXPECT_EQ(std::vector<DWORD>{1}, Ticks());
 }
 
@@ -122,23 +138,6 @@ TEST_F(TimerThreadTest, HandlerCanBeReplacedWhileRunning) {
   EXPECT_EQ(nOld, ticks.back());
 }
 
-// Runs the stop on a thread of its own; a stop that hangs ends the test
-// program, since nothing could stop that thread again.
-void StopOrDie(DWORD nWaitMs = 10000) {
-  std::promise<void> done;
-  std::future<void> stopped = done.get_future();
-  std::thread stopper([&] {
-    StopTimerThread(nWaitMs);
-    done.set_value();
-  });
-  if (stopped.wait_for(kGenerous) != std::future_status::ready) {
-    ADD_FAILURE() << "the stop of the timer thread hangs";
-    std::fflush(stdout);
-    std::_Exit(1);
-  }
-  stopper.join();
-}
-
 class TimerThreadStopTest : public TimerThreadTest {
  protected:
   TimerThreadStopTest() : log_(dir_.file("KELVIX.LOG")) { g_LogFile.SetFileName(log_.c_str()); }
@@ -149,22 +148,22 @@ class TimerThreadStopTest : public TimerThreadTest {
 };
 
 // A tick that takes longer than the period leaves a period due at every
-// wait; the stop still wins, within the stop's wait.
+// wait; the stop still wins, within the stop's wait: the thread has ended
+// (nothing reported), so no tick follows the stop.
 TEST_F(TimerThreadStopTest, StopWinsOverADueTick) {
-  std::atomic<DWORD> ticks{0};
-  SetTimerTickHandler([&](DWORD n) {
-    ticks = n;
+  SetTimerTickHandler([this](DWORD n) {
+    {
+      std::lock_guard<std::mutex> lock(m_mtx);
+      m_ticks.push_back(n);
+    }
+    m_cv.notify_all();
+    // Longer than the period on any machine: a sleep never ends early.
     std::this_thread::sleep_for(std::chrono::milliseconds(3));
   });
   ASSERT_EQ(0, StartTimerThread(1));
-  const auto limit = std::chrono::steady_clock::now() + kGenerous;
-  while (ticks < 5 && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
-  ASSERT_GE(ticks, 5u);
+  ASSERT_TRUE(WaitForTicks(5));
   StopOrDie();
   EXPECT_FALSE(IsTimerThreadRunning());
-  const DWORD last = ticks;
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_EQ(ticks, last);
   EXPECT_EQ(ReadFileBytes(log_), "");
 }
 

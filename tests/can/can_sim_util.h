@@ -3,27 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "can/canlibload.h"
 #include "canlib_sim/canlib_sim.h"
+#include "support/wait_until.h"
 
 namespace cantest {
 
-// Waits until cond holds, at most limitMs (a safety net for a broken build,
-// never a measure of speed).
-inline bool WaitUntil(const std::function<bool()>& cond, int limitMs = 10000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-  while (!cond()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
+using ::WaitUntil;
 
 // The call journal; without the worker's periodic reads unless asked for.
 inline std::vector<std::string> Journal(bool withWorkerReads = false) {

@@ -245,7 +245,7 @@ TEST_F(CanWorkerTest, WaitServesStopThenReceiveThenTransmit) {
   ASSERT_TRUE(WaitUntil([] { return canSimHungCalls() == 1; }));
   const int before = canSimJournalCount();
   Inject(102, 1);
-  ASSERT_EQ(canSimWaitBus(10000), canOK);  // the library has told of it
+  ASSERT_EQ(canSimWaitBus(kHangBoundMs), canOK);  // the library has told of it
   CanMsg out{};
   out.id = 100;
   out.dlc = 1;
@@ -278,7 +278,7 @@ TEST_F(CanWorkerTest, WaitServesStopThenReceiveThenTransmit) {
   const int pendingBefore = canSimPending(ch_->GetHandle());
   ASSERT_TRUE(SetEvent(rec().m_hStopEvent));
   Inject(102, 3);
-  ASSERT_EQ(canSimWaitBus(10000), canOK);
+  ASSERT_EQ(canSimWaitBus(kHangBoundMs), canOK);
   ch_->PushTx(out);
   canSimHang("canReadStatus", 0);
   ASSERT_TRUE(WaitUntil([&] { return WorkerEnded(); }));
@@ -319,10 +319,11 @@ TEST_F(CanWorkerTest, HungReadIsReportedAndWaitedFor) {
   int late = -1;
   std::thread stopper([&] { late = can_.StopThread(); });
   const std::string line = "Kvaser Treiber - StopThread - Kvaser_Virtual_1_1 - Fehler WaitForSingleObject 258";
-  ASSERT_TRUE(WaitUntil([&] { return HasLine(can_.GetErrorLog(), line); }));
+  EXPECT_TRUE(WaitUntil([&] { return HasLine(can_.GetErrorLog(), line); }));
   // Still waiting: nothing the worker uses has gone.
   EXPECT_EQ(g_bCanRxLockInit.load(), 1);
   EXPECT_EQ(canSimOpenHandles(), 1);
+  // Let go in any case: the stopper must end before the test does.
   canSimHang("canRead", 0);
   stopper.join();
   EXPECT_EQ(late, 1);

@@ -106,7 +106,7 @@ TEST_F(SimLinuxTest, SwitchingNotificationOnEmptiesTheQueue) {
   ASSERT_EQ(canSetNotify(h, Record, canNOTIFY_RX, nullptr), canOK);
   EXPECT_EQ(canSimPending(h), 0);
   ASSERT_EQ(canSetNotify(h, Record, 0, nullptr), canOK);
-  EXPECT_EQ(canSimWaitBus(10000), canOK);
+  EXPECT_EQ(canSimWaitBus(kHangBoundMs), canOK);
   EXPECT_EQ(calls.Count(), 0u);
 }
 
@@ -125,7 +125,7 @@ TEST_F(SimLinuxTest, EveryFrameIsNotifiedFromTheLibrarysThread) {
   std::uint8_t data[8] = {};
   for (int i = 0; i < 5; ++i) ASSERT_EQ(canWrite(peer, 101, data, 8, 0), canOK);
   for (int i = 0; i < 3; ++i) ASSERT_EQ(canSimInject(102, data, 8, 0), 2);
-  ASSERT_EQ(canSimWaitBus(10000), canOK);
+  ASSERT_EQ(canSimWaitBus(kHangBoundMs), canOK);
   EXPECT_EQ(calls.Count(), 8u) << "one call per frame, not per empty queue";
   EXPECT_EQ(canSimPending(rx), 8);
 
@@ -135,7 +135,7 @@ TEST_F(SimLinuxTest, EveryFrameIsNotifiedFromTheLibrarysThread) {
   const Clock::time_point sent = Clock::now();
   ASSERT_EQ(canWrite(peer, CANID_REQUEST, &ident, 1, 0), canOK);
   ASSERT_TRUE(WaitUntil([&] { return calls.Count() == before + 2; })) << "the request and the module's answer";
-  ASSERT_EQ(canSimWaitBus(10000), canOK);
+  ASSERT_EQ(canSimWaitBus(kHangBoundMs), canOK);
   EXPECT_EQ(calls.Count(), before + 2);
   EXPECT_EQ(canSimPending(rx), 2);
 
@@ -157,7 +157,7 @@ TEST_F(SimLinuxTest, NoNotificationAfterItIsSwitchedOff) {
   for (int i = 0; i < 50; ++i) ASSERT_EQ(canWrite(peer, CANID_REQUEST, &ident, 1, 0), canOK);
   ASSERT_EQ(canSetNotify(rx, Record, 0, nullptr), canOK);
   const std::size_t atOff = calls.Count();
-  ASSERT_EQ(canSimWaitBus(10000), canOK);
+  ASSERT_EQ(canSimWaitBus(kHangBoundMs), canOK);
   EXPECT_EQ(calls.Count(), atOff);
   EXPECT_EQ(canSimPending(rx), 100) << "the frames themselves still arrive";
 }

@@ -65,7 +65,7 @@ class SimModuleTest : public cantest::SimTest {
 
   // Everything the channel has received, oldest first, once the bus has carried it.
   std::vector<Rx> Take() {
-    EXPECT_EQ(canSimWaitBus(10000), canOK);
+    EXPECT_EQ(canSimWaitBus(kHangBoundMs), canOK);
     std::vector<Rx> out;
     Rx f;
     unsigned int flags = 0;

@@ -8,11 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstring>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,11 +19,11 @@
 #include "canlib_sim/canlib_sim.h"
 #include "measure/chan_support.h"
 #include "measure/qorn_meas.h"
-#include "platform/clock.h"
+#include "support/gated_flush.h"
 #include "support/manual_clock.h"
 #include "support/sim_settle.h"
 #include "support/temp_dir.h"
-#include "support/tick_bound.h"
+#include "support/wait_until.h"
 #include "tools_source/logfile.h"
 
 namespace {
@@ -234,46 +231,20 @@ TEST_P(EveryValue, TenMinutesLoseNothing) {
 INSTANTIATE_TEST_SUITE_P(Intervals, EveryValue, ::testing::Values(MEAS_INTERVAL_MIN, 2, 3, 10),
                          [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "s"; });
 
-// Slow storage: every flush of a data file takes the delay first. Flushes on
-// the thread that set it up (the cycle's) are counted.
-class DelayedFlush : public CDataFileFlushHook {
- public:
-  explicit DelayedFlush(int ms) : ms_(ms), caller_(std::this_thread::get_id()) { SetDataFileFlushHook(this); }
-  ~DelayedFlush() { SetDataFileFlushHook(nullptr); }
-  int BeforeFlush(const std::string&) override {
-    if (std::this_thread::get_id() == caller_) ++onCaller_;
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms_));
-    return 0;
-  }
-  int onCaller() const { return onCaller_; }
-
- private:
-  const int ms_;
-  const std::thread::id caller_;
-  std::atomic<int> onCaller_{0};
-};
-
-// In real time, as the program runs: the module on its own clock and a cycle
-// every 100 ms, while every flush of a data file takes 500 ms. Starting the
-// channels (one, then five more while it measures) holds the cycle less than
-// a tick each time, so that no value of the module is missed: every file
-// holds one record per value the module measured while its channel ran.
+// Slow storage: every data file's flush waits at a gate for a long stretch of
+// the run. Starting the channels (one, then five more while it measures)
+// returns while their headers still wait there, the cycle takes every value of
+// the module meanwhile, and once the storage answers again every file holds
+// one record per value the module measured while its channel ran.
 TEST_F(EndToEnd, StartOnSlowStorageMissesNoValue) {
   std::string msg;
   ASSERT_EQ(meas_.Init(msg, WriteConfig(MEAS_INTERVAL_MIN, MEAS_INPUTS).c_str()), 1);
   ASSERT_TRUE(TickUntil([&] { return ConnectedAndRead(); }));
-  platform::UseRealClock();
-  canSimModuleUseManualClock(0);
-  DelayedFlush slow(500);
+  GatedFlush slow;
 
-  auto next = std::chrono::steady_clock::now();
-  auto cycle = [&] {
-    next += std::chrono::milliseconds(100);
-    std::this_thread::sleep_until(next);
-    meas_.Cycle(1);
-  };
+  // Cycles that do not wait for the writers.
   auto cycleUntil = [&](const std::function<bool()>& cond, int limit) {
-    for (int i = 0; i < limit && !cond(); ++i) cycle();
+    for (int i = 0; i < limit && !cond() && !HasFatalFailure(); ++i) SimTick(meas_, [this] { meas_.Cycle(1); });
     return cond();
   };
   auto start = [&](int first, int last) {
@@ -282,17 +253,20 @@ TEST_F(EndToEnd, StartOnSlowStorageMissesNoValue) {
       chan->SetDataFilePath(dir_.file("slow" + std::to_string(p) + ".dat").c_str());
       chan->SetOnFlag(TRUE);
     }
-    const auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(meas_.StartStop(), 1);
-    return std::chrono::steady_clock::now() - t0;
   };
 
-  EXPECT_LT(start(1, 1), kTickBound);
+  start(1, 1);
+  ASSERT_TRUE(slow.WaitUntilHolding(1)) << "no header reached its writer";
   ASSERT_TRUE(cycleUntil([&] { return meas_.m_ChanList.GetAt(1)->GetCountSinceStart() >= 3; }, 100));
-  EXPECT_LT(start(2, MEAS_INPUTS), kTickBound);
-  EXPECT_EQ(slow.onCaller(), 0);
+  start(2, MEAS_INPUTS);
+  // Every header waits at the gate at once: no start waited for one.
+  ASSERT_TRUE(slow.WaitUntilHolding(MEAS_INPUTS));
+  EXPECT_EQ(slow.TimedOut(), 0);
   const DWORD joined = meas_.m_ChanList.GetAt(1)->GetLastCounter();
   ASSERT_TRUE(cycleUntil([&] { return meas_.m_ChanList.GetAt(2)->GetCountSinceStart() >= 8; }, 200));
+  EXPECT_EQ(slow.OnOwnerThread(), 0) << "a flush on the cycle's thread";
+  slow.Open();
 
   // Until the module's latest set has been taken; then every channel stops.
   ASSERT_TRUE(cycleUntil(
@@ -300,14 +274,9 @@ TEST_F(EndToEnd, StartOnSlowStorageMissesNoValue) {
   const SimModuleState module = Module();
   for (int p = 1; p <= MEAS_INPUTS; ++p) meas_.m_ChanList.GetAt(p)->SetOnFlag(FALSE);
   ASSERT_EQ(meas_.StartStop(), 2);
-  ASSERT_TRUE(cycleUntil(
-      [&] {
-        for (int p = 1; p <= MEAS_INPUTS; ++p) {
-          if (meas_.m_ChanList.GetAt(p)->IsClosing()) return false;
-        }
-        return true;
-      },
-      300));
+  for (int p = 1; p <= MEAS_INPUTS; ++p) {
+    EXPECT_TRUE(meas_.m_ChanList.GetAt(p)->WaitClosed(kHangBoundMs)) << p;
+  }
 
   ASSERT_EQ(module.measurements, module.counter + 1);
   for (int p = 1; p <= MEAS_INPUTS; ++p) {
@@ -419,8 +388,7 @@ TEST_F(EndToEnd, CloseWaitsForAWorkerThatDoesNotStop) {
 
   // Released only once the CAN layer has given up waiting for it.
   std::thread releaser([this] {
-    cantest::WaitUntil([this] { return meas_.m_Can.GetErrorLog().find("WaitForSingleObject") != std::string::npos; },
-                       30000);
+    cantest::WaitUntil([this] { return meas_.m_Can.GetErrorLog().find("WaitForSingleObject") != std::string::npos; });
     canSimHang("canRead", 0);
   });
   EXPECT_EQ(meas_.CloseCan(), 1);

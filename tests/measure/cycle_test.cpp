@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "support/held_flush.h"
 #include "support/manual_clock.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 #include "tools_source/logfile.h"
 
 namespace {
@@ -97,6 +99,15 @@ class CycleTest : public ::testing::Test {
     Tick(2);
   }
 
+  // Every channel at these positions has taken n values since its start; the
+  // cycle that took the last has handed its record to the file's writer.
+  bool HaveTaken(std::initializer_list<int> positions, DWORD n) {
+    for (int p : positions) {
+      if (meas_.m_ChanList.GetAt(p)->GetCountSinceStart() != n) return false;
+    }
+    return true;
+  }
+
   std::string DataFile(int position) const { return dir_.file("ch" + std::to_string(position) + ".dat"); }
   // The data file once the record writer has put what it was given on disk.
   std::string Written(int position) {
@@ -118,7 +129,7 @@ class CycleTest : public ::testing::Test {
     const int result = meas_.StartStop();
     for (int p : positions) {
       if (!on) {
-        EXPECT_TRUE(meas_.m_ChanList.GetAt(p)->WaitClosed(10000)) << p;
+        EXPECT_TRUE(meas_.m_ChanList.GetAt(p)->WaitClosed(kHangBoundMs)) << p;
       }
     }
     return result;
@@ -546,7 +557,9 @@ TEST_F(CycleTest, FullDiskWhileMeasuring) {
   const DWORD errors = g_LogFile.GetErrorCount();
   {
     FileSizeLimit limit(DATAFILE_HEADER_SIZE + 16 + 4);
-    WaitForSet(3);
+    // No cycle after the one that hands the third records over, until both
+    // writers have failed: the next cycle is the test's own.
+    ASSERT_TRUE(TickUntil([&] { return HaveTaken({1, 2}, 3); }));
     meas_.m_RecordWriter.Flush();
   }
   meas_.m_bStatusChanged = 0;

@@ -5,86 +5,23 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "measure/chan_support.h"
 #include "measure/qorn_measchan.h"
 #include "measure/recordwriter.h"
 #include "support/file_size_limit.h"
+#include "support/gated_flush.h"
 #include "support/held_flush.h"
 #include "support/manual_clock.h"
 #include "support/scripted_msgbox.h"
 #include "support/temp_dir.h"
-#include "support/tick_bound.h"
+#include "support/wait_until.h"
 
 namespace {
-
-using namespace std::chrono_literals;
-
-// A flush that waits at a gate, as one on a slow disk does. A flush on the
-// thread that handed the record over is counted and let through: there it
-// would hold the cycle.
-class GatedFlush : public CDataFileFlushHook {
- public:
-  GatedFlush() : caller_(std::this_thread::get_id()) { SetDataFileFlushHook(this); }
-  ~GatedFlush() {
-    Open();
-    SetDataFileFlushHook(nullptr);
-  }
-  int BeforeFlush(const std::string&) override {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (std::this_thread::get_id() == caller_) {
-      ++onCaller_;
-      return 0;
-    }
-    ++held_;
-    changed_.notify_all();
-    changed_.wait(lock, [&] { return open_; });
-    return 0;
-  }
-  // True once a flush waits at the gate (false after a long while without).
-  bool WaitUntilHeld() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    return changed_.wait_for(lock, 10s, [&] { return held_ > 0; });
-  }
-  void Open() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    open_ = true;
-    changed_.notify_all();
-  }
-  int onCaller() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return onCaller_;
-  }
-
- private:
-  const std::thread::id caller_;
-  mutable std::mutex mutex_;
-  std::condition_variable changed_;
-  bool open_ = false;
-  int held_ = 0;
-  int onCaller_ = 0;
-};
-
-// Only a fault waits this long.
-constexpr int kLongMs = 10000;
-
-bool WaitFor(const std::function<bool()>& cond) {
-  const auto end = std::chrono::steady_clock::now() + 10s;
-  while (!cond()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
 
 // A controller stand-in whose channels write through a record writer.
 class WriterOwner : public TestOwner {
@@ -133,11 +70,14 @@ TEST_F(RecordWriterTest, SlowFlushDoesNotHoldTheCycle) {
   CMeasChan& k2 = Started(2);
   GatedFlush gate;
   ValueSet({&k1, &k2}, 1);
-  ASSERT_TRUE(gate.WaitUntilHeld()) << "no flush reached the writer's thread";
-  // The writer sits in a flush: the next value sets are handed over all the same.
+  ASSERT_TRUE(gate.WaitUntilHolding(1)) << "no flush waits at the gate: none reached the writer, or the "
+                                           "hand-over waited until the gate let it go";
+  // The writer sits in a flush: the next value sets are handed over all the
+  // same, without waiting for it.
   ValueSet({&k1, &k2}, 2);
   ValueSet({&k1, &k2}, 3);
-  EXPECT_EQ(gate.onCaller(), 0);
+  EXPECT_EQ(gate.TimedOut(), 0);
+  EXPECT_EQ(gate.OnOwnerThread(), 0);
 
   gate.Open();
   owner_.writer.Flush();
@@ -165,19 +105,19 @@ TEST_F(RecordWriterTest, StopReturnsAtOnceAndTheFileClosesOnceItsRecordsAreOnDis
   EXPECT_FALSE(k1.TakeClosed());
 
   held.Open();
-  ASSERT_TRUE(k1.WaitClosed(kLongMs));
+  ASSERT_TRUE(k1.WaitClosed(kHangBoundMs));
   EXPECT_FALSE(k1.IsClosing());
   EXPECT_EQ(Times(1), (std::vector<DWORD>{60, 120, 180, 240, 300}));
   EXPECT_TRUE(owner_.writer.IsRunning());
   k2.Stop();
-  ASSERT_TRUE(k2.WaitClosed(kLongMs));
+  ASSERT_TRUE(k2.WaitClosed(kHangBoundMs));
   EXPECT_FALSE(owner_.writer.IsRunning());  // no file left open
 }
 
 // One file's flush hangs, as on a share that is gone: the other files' records
-// reach their disk all the same, a stop of a healthy channel returns within a
-// tick, and so does the hung channel's, which shows that it is being stopped
-// and cannot start again until its file is closed.
+// reach their disk all the same, a stop of a healthy channel returns while the
+// flush still hangs, and so does the hung channel's, which shows that it is
+// being stopped and cannot start again until its file is closed.
 TEST_F(RecordWriterTest, HungFileHoldsUpNoOtherFileAndNoStop) {
   CMeasChan& k1 = Started(1);
   CMeasChan& k2 = Started(2);
@@ -188,20 +128,16 @@ TEST_F(RecordWriterTest, HungFileHoldsUpNoOtherFileAndNoStop) {
   ASSERT_TRUE(hung.WaitUntilHeld());
   for (DWORD counter = 1; counter <= 2; ++counter) {
     if (counter > 1) ValueSet({&k1, &k2, &k3}, counter);
-    // Well within the channels' interval of 60 s.
-    EXPECT_TRUE(WaitFor([&] { return Times(2).size() == counter && Times(3).size() == counter; })) << counter;
+    EXPECT_TRUE(WaitUntil([&] { return Times(2).size() == counter && Times(3).size() == counter; })) << counter;
   }
 
-  auto stopTakes = [](CMeasChan& chan) {
-    const auto t0 = std::chrono::steady_clock::now();
-    chan.Stop();
-    return std::chrono::steady_clock::now() - t0;
-  };
-  EXPECT_LT(stopTakes(k2), kTickBound);
-  ASSERT_TRUE(k2.WaitClosed(kLongMs));
+  k2.Stop();
+  EXPECT_TRUE(hung.StillHolding()) << "the healthy channel's stop waited for the hung file";
+  ASSERT_TRUE(k2.WaitClosed(kHangBoundMs));
   EXPECT_EQ(Times(2), (std::vector<DWORD>{60, 120}));
 
-  EXPECT_LT(stopTakes(k1), kTickBound);
+  k1.Stop();
+  EXPECT_TRUE(hung.StillHolding()) << "the stop waited for its hung file";
   EXPECT_STREQ(k1.GetColumnText(CHANCOL_ONOFF), "Wird gestoppt");
   EXPECT_STREQ(k1.GetColumnText(CHANCOL_STATUS), "Wird gestoppt");
   // The copies that the tables show tell it as well.
@@ -218,7 +154,7 @@ TEST_F(RecordWriterTest, HungFileHoldsUpNoOtherFileAndNoStop) {
   EXPECT_FALSE(k1.TakeClosed());
 
   hung.Open();
-  ASSERT_TRUE(k1.WaitClosed(kLongMs));
+  ASSERT_TRUE(k1.WaitClosed(kHangBoundMs));
   EXPECT_STREQ(k1.GetColumnText(CHANCOL_STATUS), "Aus");
   EXPECT_EQ(Times(1), (std::vector<DWORD>{60, 120}));
   k1.SetOnFlag(TRUE);
@@ -249,7 +185,7 @@ TEST_F(RecordWriterTest, HeaderThatCannotBeWrittenLeavesNoFile) {
   k1->TakeValue(1, 60, 10000);
   EXPECT_EQ(k1->WriteNewRecord(), -3);
   k1->Stop();
-  EXPECT_TRUE(k1->WaitClosed(kLongMs));
+  EXPECT_TRUE(k1->WaitClosed(kHangBoundMs));
   EXPECT_EQ(FileSize(Path(1)), -1);
 }
 
@@ -272,7 +208,7 @@ TEST_F(RecordWriterTest, FailureComesBackToTheChannelOnce) {
     EXPECT_EQ(FileSize(Path(1)), 1044);
     if (atStop) {
       k1.Stop();
-      ASSERT_TRUE(k1.WaitClosed(kLongMs));
+      ASSERT_TRUE(k1.WaitClosed(kHangBoundMs));
     } else {
       EXPECT_TRUE(k1.TakeWriterFailure());
       EXPECT_FALSE(k1.TakeWriterFailure());
@@ -286,7 +222,7 @@ TEST_F(RecordWriterTest, FailureComesBackToTheChannelOnce) {
     EXPECT_STREQ(k1.GetCountText(), "1");
     EXPECT_EQ(g_LogFile.GetErrorCount(), errors + 1);
     k1.Stop();
-    ASSERT_TRUE(k1.WaitClosed(kLongMs));
+    ASSERT_TRUE(k1.WaitClosed(kHangBoundMs));
     EXPECT_EQ(Times(1), std::vector<DWORD>{60});
   }
 }

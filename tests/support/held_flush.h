@@ -6,13 +6,15 @@
 //
 //   HeldFlush hung(path);          // path as on disk
 //   ASSERT_TRUE(hung.WaitUntilHeld());
+//   chan.Stop();
+//   EXPECT_TRUE(hung.StillHolding());   // the stop did not wait for the file
 
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
 
 #include "measure/datafileio.h"
+#include "support/wait_until.h"
 
 class HeldFlush : public CDataFileFlushHook {
  public:
@@ -29,14 +31,22 @@ class HeldFlush : public CDataFileFlushHook {
     if (path != path_) return 0;
     std::unique_lock<std::mutex> lock(mutex_);
     ++held_;
+    ++inside_;
     changed_.notify_all();
-    changed_.wait_for(lock, std::chrono::seconds(30), [&] { return open_; });
+    if (!changed_.wait_for(lock, kHangBound, [&] { return open_; })) timedOut_ = true;
+    --inside_;
     return error_;
   }
   // True once a flush of the file is held (false after a long while without).
   bool WaitUntilHeld() {
     std::unique_lock<std::mutex> lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return held_ > 0; });
+    return changed_.wait_for(lock, kHangBound, [&] { return held_ > 0; });
+  }
+  // A flush of the file waits here now, and none went on after the long
+  // while: whatever returned meanwhile did not wait for the file.
+  bool StillHolding() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return inside_ > 0 && !open_ && !timedOut_;
   }
   void Open() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -54,9 +64,11 @@ class HeldFlush : public CDataFileFlushHook {
 
  private:
   const std::string path_;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable changed_;
   bool open_ = false;
   int error_ = 0;
   int held_ = 0;
+  int inside_ = 0;
+  bool timedOut_ = false;
 };

@@ -13,8 +13,8 @@
 #include "platform/clock.h"
 #include "support/sim_traffic.h"
 
-// Waits for the traffic to settle (a test failure after 10 s), runs one
-// cycle, then moves both clocks on by 100 ms.
+// Waits for the traffic to settle (a test failure only when it never does),
+// runs one cycle, then moves both clocks on by 100 ms.
 inline void SimTick(CMeasure& meas, const std::function<void()>& cycle) {
   ASSERT_TRUE(WaitForSimTraffic(meas)) << "the worker carries no frames";
   cycle();

@@ -10,6 +10,7 @@
 
 #include "canlib_sim/canlib_sim.h"
 #include "measure/qorn_meas.h"
+#include "support/wait_until.h"
 
 // Every request of the last cycle has reached the module, and every frame it
 // sent back waits in the channel's receive FIFO.
@@ -28,7 +29,8 @@ inline bool SimTrafficSettled(CMeasure& meas) {
 }
 
 // Waits until the traffic has settled; false when it has not within limit.
-inline bool WaitForSimTraffic(CMeasure& meas, std::chrono::steady_clock::duration limit = std::chrono::seconds(10)) {
+// It spins: the frames take a fraction of a millisecond.
+inline bool WaitForSimTraffic(CMeasure& meas, std::chrono::steady_clock::duration limit = kHangBound) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (!SimTrafficSettled(meas)) {
     if (std::chrono::steady_clock::now() > end) return false;

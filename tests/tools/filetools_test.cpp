@@ -7,16 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "support/manual_clock.h"
 #include "support/name_forms.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 #include "tools_source/logfile.h"
 
 namespace {
@@ -261,11 +260,10 @@ class ViewerTest : public ::testing::Test {
   }
   ~ViewerTest() override { SetTextViewer(nullptr); }
 
-  // The viewer runs on its own; wait until it has written its record.
+  // The viewer runs on its own; wait until it has written its record (it
+  // appears whole, by a rename).
   std::string WaitForRecord() {
-    for (int i = 0; i < 1000 && !std::filesystem::exists(record_); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(record_); })) << "the viewer never ran";
     std::string record = ReadFileBytes(record_);
     std::filesystem::remove(record_);
     return record;

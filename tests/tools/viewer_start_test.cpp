@@ -49,6 +49,8 @@ TEST(ViewerStart, OutOfMemoryIsAFailedStart) {
     TempDir dir;
     const std::string log = dir.file("KELVIX.LOG");
     const std::string result = RunInChild([&] {
+      // As at the program's start, whatever the tests before left in it.
+      g_LogFile = CLogFile();
       g_LogFile.SetFileName(log.c_str());
       SetTextViewer("/bin/true");
       if (!FailNewProcesses(err)) return std::string("no filter");
