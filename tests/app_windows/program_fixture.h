@@ -8,6 +8,7 @@
 // frame, so that a run follows simulated time only.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <wx/app.h>
 #include <wx/textctrl.h>
 
@@ -60,6 +61,15 @@ class ProgramTest : public ::testing::Test {
   // stand-in library and a user list; the settings store points at it.
   void PrepareUserDir(int channels, const std::vector<std::string>& users = {"Demo"}, bool withOptions = true) {
     ASSERT_TRUE(PrepareProgramUserDir(UserDir(), channels, users, withOptions));
+  }
+
+  // The user's options file with these sets, made unreadable (mode 0200):
+  // its path. Reading it fails only under a PermissionBitsHold.
+  std::string WriteUnreadableOptions(const std::string& sets) {
+    const std::string options = UserFile("KELVIX.OPT");
+    EXPECT_TRUE(WriteFileBytes(options, sets));
+    EXPECT_EQ(::chmod(options.c_str(), 0200), 0);
+    return options;
   }
 
   // Starts the program as the application does; the shown main frame or nullptr.

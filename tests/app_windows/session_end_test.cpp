@@ -215,10 +215,8 @@ TEST_F(SessionEndTest, HungFileHoldsTheEndOnlyForAWhile) {
 // session's sets are not saved.
 TEST_F(SessionEndTest, OptionsFileThatCannotBeReadIsKeptAndReported) {
   PrepareUserDir(2, {"Demo"}, /*withOptions=*/false);
-  const std::string options = UserFile("KELVIX.OPT");
   const std::string userSets = "[GRID_START]\r\nItem-3=11, 310, 1, Kommentar\r\n";
-  ASSERT_TRUE(WriteFileBytes(options, userSets));
-  ASSERT_EQ(::chmod(options.c_str(), 0200), 0);
+  const std::string options = WriteUnreadableOptions(userSets);
   {
     PermissionBitsHold hold;  // as a user without root's rights
     ASSERT_TRUE(hold.InForce());

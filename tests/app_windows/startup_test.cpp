@@ -155,10 +155,8 @@ TEST_F(ProgramTest, OptionsThatCannotBeSavedAreTold) {
 // in a box and in the report file, that this session's sets are not saved.
 TEST_F(ProgramTest, OptionsFileThatCannotBeReadIsKeptAndTheEndTellsIt) {
   PrepareUserDir(2, {"Demo"}, /*withOptions=*/false);
-  const std::string options = UserFile("KELVIX.OPT");
   const std::string userSets = "[GRID_RESULT]\r\nItem-0=1, 45, 1, Kanal\r\nItem-2=4, 260, 1, Temperatur\r\n";
-  ASSERT_TRUE(WriteFileBytes(options, userSets));
-  ASSERT_EQ(::chmod(options.c_str(), 0200), 0);
+  const std::string options = WriteUnreadableOptions(userSets);
   {
     PermissionBitsHold hold;  // as a user without root's rights
     ASSERT_TRUE(hold.InForce());
