@@ -4,7 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "measure/recordwriter.h"
 #include "platform/cp1252.h"
+#include "platform/fspath.h"
 #include "platform/msgbox.h"
 #include "settings/user.h"
 #include "tools_source/filetools.h"
@@ -13,6 +15,7 @@
 namespace {
 
 const char kMsgDuplicate[] = "Datenfile <%s> mehrfach in Liste vorhanden - Bitte korrigieren!";
+const char kMsgStillWritten[] = "Datenfile <%s> wird noch geschrieben - Bitte korrigieren!";
 const char kMsgExists[] =
     "Datenfile <%s> existiert bereits ! \xDC"
     "berschreiben ?";
@@ -192,6 +195,14 @@ int CMeasChanList::CheckDuplicateFiles(BOOL /*bUnused*/) {
     if (!chan->UpdateChangePending() || !chan->IsOn()) continue;
     if (FindDataFile(chan->GetDataFilePath(), p) > 0) {
       AfxMessageBox(StrFormat(kMsgDuplicate, chan->GetDataFilePath()).c_str(), MB_OK | MB_ICONEXCLAMATION);
+      return 1;
+    }
+    // A file whose writer has not closed it yet (a stopped channel's on a slow
+    // disk) is in use too, under whatever name: named before the question to
+    // overwrite it, which could only end in a refused start.
+    CRecordWriter* writer = chan->GetOwner() != nullptr ? chan->GetOwner()->GetRecordWriter() : nullptr;
+    if (writer != nullptr && writer->HoldsFileAt(ToSystemPath(chan->GetDataFilePath()))) {
+      AfxMessageBox(StrFormat(kMsgStillWritten, chan->GetDataFilePath()).c_str(), MB_OK | MB_ICONEXCLAMATION);
       return 1;
     }
   }

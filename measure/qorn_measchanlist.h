@@ -54,7 +54,8 @@ class CMeasChanList : public CErrorString {
   int SwitchAllOff();
 
   int BuildDataFilePaths();
-  // 1 after telling the user of a data file used twice, else 0.
+  // 1 after telling the user of a data file used twice, or of one that a
+  // writer still holds; else 0.
   int CheckDuplicateFiles(BOOL bUnused = FALSE);
   // Position from 1 of another channel with that path (case-insensitive), 0 when
   // none or the path is empty, -1 for a null path.

@@ -260,10 +260,11 @@ TEST_F(ChannelDialogs, ChannelOfAnotherUserIsNotListedAndKeepsRunning) {
   EXPECT_EQ(Chan(2)->GetDataFilePath(), dir_.file("Frei.dat"));
 }
 
-// Channel 1 is stopped while its file still hangs; in one OK it is ticked
-// again (a new name) and channel 2 is given that file's name. Both starts are
-// refused with a box and a report line each, both rows name what they named
-// before the OK, and the file being written keeps its bytes.
+// Channel 1 is stopped while its file still hangs; in the dialog it is ticked
+// again (a new name) and channel 2 is given that file's name. The dialog names
+// the file still being written and stays open; with another name for channel
+// 2, channel 1's start is refused with a box and a report line, its row names
+// what it named before the OK, and the file being written keeps its bytes.
 TEST_F(ChannelDialogs, RefusedStartsLeaveTheRowsAndTheFileStillBeingWritten) {
   Channels({"A", "B"});
   AddUser("Anna");
@@ -286,8 +287,19 @@ TEST_F(ChannelDialogs, RefusedStartsLeaveTheRowsAndTheFileStillBeingWritten) {
   OpenStartStop();
   Tick(startStop_, 0);
   Tick(startStop_, 1);
-  TypeInto(startStop_->GetGrid(), ColumnOf(g_ProgIniFile.m_colsStart, CHANCOL_FILENAME), 1, "alt.dat");
-  ScriptedMessageBoxes boxes({IDYES});  // overwrite the existing file
+  const int fileColumn = ColumnOf(g_ProgIniFile.m_colsStart, CHANCOL_FILENAME);
+  TypeInto(startStop_->GetGrid(), fileColumn, 1, "alt.dat");
+  ScriptedMessageBoxes boxes;
+  // The file still being written is named before anything is asked or copied.
+  ClickButton(startStop_->Item(1));
+  EXPECT_EQ(boxes.texts(),
+            std::vector<std::string>{"Datenfile <" + held + "> wird noch geschrieben - Bitte korrigieren!"});
+  EXPECT_TRUE(startStop_->IsShown());
+  EXPECT_STREQ(Chan(1)->GetDataFileName(), "alt.dat");
+
+  // B takes a name of its own; A's restart is refused while its file is written.
+  boxes.Clear();
+  TypeInto(startStop_->GetGrid(), fileColumn, 1, "neu.dat");
   ClickButton(startStop_->Item(1));
   ASSERT_EQ(startStop_->GetReturnCode(), kIdOk);
   EXPECT_STREQ(Chan(1)->GetDataFileName(), "A.dat");  // the dialog's names, until the start
@@ -295,21 +307,17 @@ TEST_F(ChannelDialogs, RefusedStartsLeaveTheRowsAndTheFileStillBeingWritten) {
 
   const std::string stillWritten =
       "Messkanal <A> - Datenfile des letzten Laufs wird noch geschrieben - Start abgebrochen!";
-  const std::string heldByOther = "Messkanal <B> - Datenfile <" + held + "> wird noch geschrieben - Start abgebrochen!";
-  EXPECT_EQ(boxes.texts(),
-            (std::vector<std::string>{"Datenfile <" + held + "> existiert bereits ! Überschreiben ?", stillWritten,
-                                      heldByOther}));
-  EXPECT_FALSE(Chan(1)->IsOn() || Chan(2)->IsOn());
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{stillWritten});
+  EXPECT_FALSE(Chan(1)->IsOn());
+  EXPECT_TRUE(Chan(2)->IsRunning());
   EXPECT_STREQ(Chan(1)->GetDataFileName(), "alt.dat");
   EXPECT_EQ(Chan(1)->GetDataFilePath(), held);
-  EXPECT_STREQ(Chan(2)->GetDataFileName(), "");
-  EXPECT_STREQ(Chan(2)->GetDataFilePath(), "");
+  EXPECT_EQ(Chan(2)->GetDataFilePath(), dir_.file("neu.dat"));
   const std::string now = ReadFileBytes(log);
   EXPECT_EQ(now.substr(0, before.size()), before);
   const std::string added = now.substr(std::min(before.size(), now.size()));
   EXPECT_EQ(added.rfind(stillWritten + " (-1) - Datei: qorn_measchan (Zeile ", 0), 0u) << added;
-  EXPECT_NE(added.find("\r\n" + heldByOther + " (-1) - Datei: qorn_measchan (Zeile "), std::string::npos) << added;
-  EXPECT_EQ(CountOf(added, "\r\n"), 2u) << added;
+  EXPECT_EQ(CountOf(added, "\r\n"), 1u) << added;
   EXPECT_EQ(ReadFileBytes(held), bytes);
 
   hung.Open();
