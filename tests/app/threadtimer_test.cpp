@@ -13,13 +13,10 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 #include "tools_source/logfile.h"
 
 namespace {
-
-// Bound for events that are due at once or within a second; only a hang
-// reaches it.
-constexpr auto kGenerous = std::chrono::seconds(30);
 
 // Runs the stop on a thread of its own; a stop that hangs ends the test
 // program, since nothing could stop that thread again.
@@ -30,7 +27,7 @@ void StopOrDie(DWORD nWaitMs = 10000) {
     StopTimerThread(nWaitMs);
     done.set_value();
   });
-  if (stopped.wait_for(kGenerous) != std::future_status::ready) {
+  if (stopped.wait_for(kHangBound) != std::future_status::ready) {
     ADD_FAILURE() << "the stop of the timer thread hangs";
     std::fflush(stdout);
     std::_Exit(1);
@@ -56,7 +53,7 @@ class TimerThreadTest : public ::testing::Test {
 
   bool WaitForTicks(size_t n) {
     std::unique_lock<std::mutex> lock(m_mtx);
-    return m_cv.wait_for(lock, kGenerous, [&] { return m_ticks.size() >= n; });
+    return m_cv.wait_for(lock, kHangBound, [&] { return m_ticks.size() >= n; });
   }
   std::vector<DWORD> Ticks() {
     std::lock_guard<std::mutex> lock(m_mtx);
@@ -129,7 +126,7 @@ TEST_F(TimerThreadTest, HandlerCanBeReplacedWhileRunning) {
   const size_t nOld = Ticks().size();
   {
     std::unique_lock<std::mutex> lock(mtx);
-    ASSERT_TRUE(cv.wait_for(lock, kGenerous, [&] { return nLast > nOld; }));
+    ASSERT_TRUE(cv.wait_for(lock, kHangBound, [&] { return nLast > nOld; }));
   }
   StopTimerThread();
   // Once replaced, the old handler was called no more.
@@ -183,7 +180,7 @@ TEST_F(TimerThreadStopTest, StopGivesUpAfterItsWaitAndReports) {
   ASSERT_EQ(0, StartTimerThread(1));
   {
     std::unique_lock<std::mutex> lock(mtx);
-    ASSERT_TRUE(cv.wait_for(lock, kGenerous, [&] { return entered; }));
+    ASSERT_TRUE(cv.wait_for(lock, kHangBound, [&] { return entered; }));
   }
   StopOrDie(50);
   EXPECT_FALSE(IsTimerThreadRunning());
@@ -202,7 +199,7 @@ TEST_F(TimerThreadStopTest, StopGivesUpAfterItsWaitAndReports) {
   });
   ASSERT_EQ(0, StartTimerThread(3600 * 1000));
   std::future<DWORD> ticked = first.get_future();
-  ASSERT_EQ(ticked.wait_for(kGenerous), std::future_status::ready);
+  ASSERT_EQ(ticked.wait_for(kHangBound), std::future_status::ready);
   StopOrDie();
   EXPECT_EQ(GetTimerTicks(), 1u);
   EXPECT_EQ(ReadFileBytes(log_), log);

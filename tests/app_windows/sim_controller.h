@@ -18,6 +18,7 @@
 #include "support/manual_clock.h"
 #include "support/sim_settle.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 
 class SimulatedModule : public ::testing::Test {
  protected:
@@ -62,13 +63,9 @@ class SimulatedModule : public ::testing::Test {
 
   // The open channel's worker has begun its run (and reset its counters).
   static bool WorkerStarted() {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < limit) {
-      CCanKvaserChannel* ch = g_Measure.m_pChannel;
-      if (ch != nullptr && g_Measure.m_Can.GetInfoLog().find(" - ON Bus\n") != std::string::npos) return true;
-      std::this_thread::yield();
-    }
-    return false;
+    return WaitUntil([] {
+      return g_Measure.m_pChannel != nullptr && g_Measure.m_Can.GetInfoLog().find(" - ON Bus\n") != std::string::npos;
+    });
   }
 
   void Tick() {

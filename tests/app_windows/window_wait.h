@@ -2,7 +2,7 @@
 // Window tests wait for what they can see: a window that holds the
 // keyboard, a key or a click that has arrived, a chooser that has read its
 // folder. The display answers from a process of its own, in its own time;
-// the limit only ends a wait that a fault made endless.
+// the hang bound only ends a wait that a fault made endless.
 
 #include <wx/app.h>
 #include <wx/event.h>
@@ -14,10 +14,12 @@
 #include <functional>
 #include <thread>
 
+#include "support/wait_until.h"
+
 // Lets the program take the display's events until cond holds; false when
 // it does not within the limit.
 inline bool YieldUntil(const std::function<bool()>& cond) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto limit = std::chrono::steady_clock::now() + kHangBound;
   while (!cond()) {
     if (std::chrono::steady_clock::now() > limit) return false;
     // Also inside a modal loop that a test step runs in.

@@ -16,10 +16,6 @@
 
 namespace {
 
-// Generous, for the sanitizer builds; only a fault waits this long.
-constexpr auto kTimeLimit = std::chrono::seconds(30);
-constexpr auto kPoll = std::chrono::milliseconds(50);
-
 std::vector<char*> ArgvOf(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -91,15 +87,6 @@ std::optional<WindowBox> GeometryOf(const std::string& window) {
   return box;
 }
 
-bool WaitUntil(const std::function<bool()>& cond) {
-  const auto end = std::chrono::steady_clock::now() + kTimeLimit;
-  while (!cond()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(kPoll);
-  }
-  return true;
-}
-
 ProgramRun::ProgramRun(const std::vector<std::string>& args, const std::string& configHome,
                        const std::string& outputFile, const std::string& ownLockFile, long fileSizeLimit) {
   std::vector<char*> argv = ArgvOf(args);
@@ -140,7 +127,7 @@ ProgramRun::~ProgramRun() {
 
 std::string ProgramRun::WaitForWindow(const std::string& nameRegex) const {
   std::string found;
-  WaitUntil([&] {
+  WaitToSee([&] {
     const auto out = Xdo({"search", "--all", "--onlyvisible", "--pid", std::to_string(pid_), "--name", nameRegex});
     if (!out || Lines(*out).empty()) return false;
     found = Lines(*out).front();
@@ -163,7 +150,7 @@ std::vector<std::string> ProgramRun::Popups() const {
 
 std::string ProgramRun::WaitForPopup() const {
   std::string found;
-  WaitUntil([&] {
+  WaitToSee([&] {
     const std::vector<std::string> popups = Popups();
     if (!popups.empty()) found = popups.front();
     return !found.empty();
@@ -172,14 +159,14 @@ std::string ProgramRun::WaitForPopup() const {
 }
 
 bool ProgramRun::WaitForNoPopup() const {
-  return WaitUntil([&] { return Popups().empty(); });
+  return WaitToSee([&] { return Popups().empty(); });
 }
 
 std::optional<int> ProgramRun::EndWith(int signal) {
   if (pid_ <= 0) return std::nullopt;
   ::kill(pid_, signal);
   int status = 0;
-  const bool ended = WaitUntil([&] {
+  const bool ended = WaitToSee([&] {
     const pid_t r = ::waitpid(pid_, &status, WNOHANG);
     return r == pid_;
   });

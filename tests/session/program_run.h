@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/wait_until.h"
+
 // Runs a command to its end; its standard output, or nullopt when it did
 // not end with 0.
 std::optional<std::string> RunCommand(const std::vector<std::string>& argv);
@@ -67,5 +69,8 @@ bool Keys(const std::vector<std::string>& keys);
 // button sees the pointer come in.
 bool ClickAt(const std::string& window, int x, int y);
 
-// Calls cond until it holds; false when it does not within the time-out.
-bool WaitUntil(const std::function<bool()>& cond);
+// Calls cond, which looks at the display or the program's files, until it
+// holds; false when it does not within the time-out.
+inline bool WaitToSee(const std::function<bool()>& cond) {
+  return WaitUntil(cond, kHangBound, std::chrono::milliseconds(50));
+}

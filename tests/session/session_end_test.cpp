@@ -63,7 +63,7 @@ class SessionEnd : public ::testing::Test {
     ASSERT_TRUE(WriteFileBytes(OwnLockFile(), ""));
     if (!PrivateLockAvailable(OwnLockFile())) {
       ownLockFile_.clear();
-      ASSERT_TRUE(WaitUntil([] { return !CSingleInstanceGuard(kSingleInstanceName).IsAnotherInstanceRunning(); }))
+      ASSERT_TRUE(WaitToSee([] { return !CSingleInstanceGuard(kSingleInstanceName).IsAnotherInstanceRunning(); }))
           << "another KELVIX runs on this machine, and this system gives no mount namespace of its own to the program";
     }
 
@@ -142,7 +142,7 @@ class SessionEnd : public ::testing::Test {
     const std::optional<WindowLook> disabled = buttonLook();
     EXPECT_TRUE(disabled.has_value());
     EXPECT_TRUE(ChooseFromBox(run, main, frame->width - 259, frame->height - 60, 2, 1));
-    EXPECT_TRUE(WaitUntil([&] { return buttonLook() != disabled; })) << "\"START / STOP\" stays disabled";
+    EXPECT_TRUE(WaitToSee([&] { return buttonLook() != disabled; })) << "\"START / STOP\" stays disabled";
 
     EXPECT_TRUE(ClickAt(main, buttonX, buttonY));
     const std::string startStop = run.WaitForWindow("^Kan.*le starten und stoppen$");
@@ -158,7 +158,7 @@ class SessionEnd : public ::testing::Test {
     if (dialog) {
       EXPECT_TRUE(ClickAt(startStop, dialog->width - 57, 21));  // OK
     }
-    EXPECT_TRUE(WaitUntil([&] { return !OnScreen(startStop); })) << "OK did not close the dialog";
+    EXPECT_TRUE(WaitToSee([&] { return !OnScreen(startStop); })) << "OK did not close the dialog";
     return main;
   }
 
@@ -167,7 +167,7 @@ class SessionEnd : public ::testing::Test {
   // filled the box is closed, and the box opened again.
   static bool ChooseFromBox(ProgramRun& run, const std::string& window, int x, int y, std::size_t entries,
                             std::size_t index) {
-    return WaitUntil([&] {
+    return WaitToSee([&] {
       if (!ClickAt(window, x, y)) return false;
       const std::string list = run.WaitForPopup();
       std::optional<WindowLook> shown;
@@ -254,7 +254,7 @@ TEST_F(SessionEnd, WhileMeasuringWithAMessageBoxOpen) {
   ProgramRun& run = Start();
   const std::string main = StartTwoChannels(run);
   ASSERT_NE(main, "");
-  ASSERT_TRUE(WaitUntil([&] {
+  ASSERT_TRUE(WaitToSee([&] {
     if (DataFiles().size() != 2) return false;
     for (const std::string& f : DataFiles()) {
       if (RecordCount(f) < 3) return false;
@@ -296,7 +296,7 @@ TEST_F(SessionEnd, UnderAFileSizeLimit) {
   ProgramRun& run = Start({}, 1036 + kRecords * 8 + 4);
   ASSERT_NE(StartTwoChannels(run), "");
   const std::string cause = "Maximale Dateigr\xF6\xDF" "e erreicht";
-  ASSERT_TRUE(WaitUntil([&] { return CountOf(ReadFileBytes(UserFile("KELVIX.LOG")), cause) == 2; }))
+  ASSERT_TRUE(WaitToSee([&] { return CountOf(ReadFileBytes(UserFile("KELVIX.LOG")), cause) == 2; }))
       << ReadFileBytes(UserFile("KELVIX.LOG"));
   // The box that names both failures.
   ASSERT_NE(run.WaitForWindow("^KELVIX$"), "");

@@ -62,7 +62,7 @@ bool OnScreen(const std::string& window) {
 }
 
 bool WaitForLook(const std::string& window, const std::function<bool(const WindowLook&)>& seen) {
-  return WaitUntil([&] {
+  return WaitToSee([&] {
     const std::optional<WindowLook> look = WindowLook::Of(window);
     return look && seen(*look);
   });

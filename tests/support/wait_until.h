@@ -14,12 +14,14 @@ inline constexpr std::chrono::seconds kHangBound{60};
 // The same for the calls that take milliseconds.
 inline constexpr int kHangBoundMs = static_cast<int>(std::chrono::milliseconds(kHangBound).count());
 
-// True once cond holds; false when it still does not after limit.
-inline bool WaitUntil(const std::function<bool()>& cond, std::chrono::steady_clock::duration limit = kHangBound) {
+// True once cond holds; false when it still does not after limit. A cond
+// that asks another process (the display) is asked less often: poll.
+inline bool WaitUntil(const std::function<bool()>& cond, std::chrono::steady_clock::duration limit = kHangBound,
+                      std::chrono::steady_clock::duration poll = std::chrono::milliseconds(1)) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (!cond()) {
     if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(poll);
   }
   return true;
 }
