@@ -24,6 +24,7 @@
 #include "support/held_flush.h"
 #include "support/scripted_msgbox.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 #include "tools_source/logfile.h"
 #include "dialog_driving.h"
 
@@ -321,7 +322,7 @@ TEST_F(ChannelDialogs, RefusedStartsLeaveTheRowsAndTheFileStillBeingWritten) {
   EXPECT_EQ(ReadFileBytes(held), bytes);
 
   hung.Open();
-  ASSERT_TRUE(Chan(1)->WaitClosed(10000));
+  ASSERT_TRUE(Chan(1)->WaitClosed(kHangBoundMs));
   EXPECT_EQ(ReadFileBytes(held).size(), 1036u);
 }
 

@@ -770,7 +770,7 @@ TEST_F(HungDiskTest, StoppedChannelShowsThatItIsBeingStopped) {
   EXPECT_EQ(meas_.CountWriteHangs(), 0);
 
   Answer();
-  ASSERT_TRUE(Chan(1)->WaitClosed(10000));
+  ASSERT_TRUE(Chan(1)->WaitClosed(kHangBoundMs));
   // Closed, it has had its writes back: told at once, before a start may
   // take the channel to another file.
   EXPECT_EQ(CountOf(Log(), "Messkanal <K1> - Datentr\xE4ger antwortet wieder"), 1u);

@@ -21,11 +21,9 @@
 #include "support/manual_clock.h"
 #include "support/scripted_msgbox.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 
 namespace {
-
-// Only a fault waits this long.
-constexpr int kLongMs = 10000;
 
 class WriterOwner : public TestOwner {
  public:
@@ -90,7 +88,7 @@ class StartRefusal : public ::testing::Test {
   // Stops the channel and waits until its file is closed.
   void Stop(int n) {
     Chan(n)->Stop();
-    EXPECT_TRUE(Chan(n)->WaitClosed(kLongMs)) << n;
+    EXPECT_TRUE(Chan(n)->WaitClosed(kHangBoundMs)) << n;
   }
   // A value for the channel, handed to its file's writer.
   void Value(int n, DWORD counter) {
@@ -190,7 +188,7 @@ TEST_F(StartRefusal, EveryRefusedStartLeavesTheRowAsItWasAndWritesOneLine) {
 
     hung.reset();
     Stop(1);
-    ASSERT_TRUE(Chan(2)->WaitClosed(kLongMs));
+    ASSERT_TRUE(Chan(2)->WaitClosed(kHangBoundMs));
   }
 }
 
