@@ -166,6 +166,7 @@ void CMeasure::SetDefaults() {
   m_nSentInterval = 0;
   m_nConfirmedInterval = 0;
   m_strWriteFailures.clear();
+  m_bFailedStartsOff = 0;
   m_WriteHungBound.reset();
   // The hardware dialog may hold the image: keep the object, clear its bytes.
   if (m_pEeprom) {
@@ -703,6 +704,11 @@ void CMeasure::TakeWriteFailures() {
     if (pChan->TakeClosed()) m_bStatusChanged = 1;
   }
   CollectUntoldWriteFailures();
+  // A start that its header's writer could not carry out ends as the user's
+  // stop would end it: the module is told, and the measurement ends with the
+  // last channel, so that the program is not held by a channel that records
+  // nothing.
+  if (m_bFailedStartsOff) StartStop();
 }
 
 void CMeasure::CollectUntoldWriteFailures() {
@@ -712,7 +718,7 @@ void CMeasure::CollectUntoldWriteFailures() {
     if (!m_strWriteFailures.empty()) m_strWriteFailures += "\n\n";
     if (pChan->HasHeaderFailed()) {
       m_strWriteFailures += pChan->HeaderFailureMessage();
-      pChan->ForgetFileOfFailedStart();
+      if (pChan->SwitchOffFailedStart()) m_bFailedStartsOff = 1;
       m_bStatusChanged = 1;
       continue;
     }

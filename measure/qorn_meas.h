@@ -369,6 +369,7 @@ class CMeasure : public CErrorString, public CMeasChanOwner {
   int m_nCyclesSinceSet = 0; // poll steps since a set was last taken
 
   std::string m_strWriteFailures;  // the view's message, see TakeWriteFailureMessage
+  BYTE m_bFailedStartsOff = 0;     // a channel whose header failed waits for StartStop
   std::optional<std::chrono::milliseconds> m_WriteHungBound;  // see GetWriteHungBound
   int m_nAutosaveCountdown;      // seconds
   std::string m_strMessage;      // last configuration error

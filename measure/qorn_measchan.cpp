@@ -242,7 +242,8 @@ int CMeasChan::Start(DWORD intervalSec) {
     AfxMessageBox(HeaderFailureMessage().c_str(), MB_OK | MB_ICONEXCLAMATION);
     return -1;
   }
-  m_rowBeforeStart.reset();
+  // The names before the start stay kept: the header's writer may still find
+  // that it cannot write it (SwitchOffFailedStart).
 
   m_nCountSinceStart = 0;
   m_nStartTimePending = 1;
@@ -284,8 +285,11 @@ void CMeasChan::ForgetMissingDataFile() {
   m_szDataFileName[0] = '\0';
 }
 
-void CMeasChan::ForgetFileOfFailedStart() {
-  if (HasHeaderFailed()) ForgetMissingDataFile();
+BOOL CMeasChan::SwitchOffFailedStart() {
+  if (!HasHeaderFailed()) return FALSE;
+  m_bOn = 0;
+  RestoreRowNames();
+  return TRUE;
 }
 
 std::string CMeasChan::HeaderFailureMessage() const {

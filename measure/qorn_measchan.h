@@ -85,8 +85,11 @@ class CMeasChan : public CDataFile {
   int Stop();
   // The box of a start whose header could not be written.
   std::string HeaderFailureMessage() const;
-  // The file of a start whose header failed is gone: the rows no longer name it.
-  void ForgetFileOfFailedStart();
+  // A start whose header could not be written (its writer found out after
+  // Start returned) is undone as a refused one: the channel is to be stopped
+  // (the controller's start and stop does it) and its row names what it
+  // named before KeepRowNames. FALSE for any other write failure.
+  BOOL SwitchOffFailedStart();
   BOOL UpdateChangePending();
   BOOL IsToStart() const { return m_bOn && !m_bRunning; }
   BOOL IsToStop() const { return m_bRunning && !m_bOn; }

@@ -30,6 +30,7 @@ int CMeasure::StartStop() {
   if (m_ChanList.GetCount() == 0) return REPORT(-1, nullptr);
 
   m_nRunningChannels = 0;
+  m_bFailedStartsOff = 0;
   const bool wasIdle = m_ChanList.CountRunning() == 0;
   m_nRunningChannels = m_ChanList.StartStopChannels(m_nInterval);
   m_bStatusChanged = 1;

@@ -594,8 +594,10 @@ TEST_F(CycleTest, FullDiskWhileMeasuring) {
 }
 
 // The headers are written on the files' own writers: a start on a full disk
-// returns with the channels running, and the next cycle shows the failure in
-// their rows and in one message with the start's text; no file is left.
+// returns with the channels running, and the next cycle tells the failure in
+// one message with the start's text and undoes the starts, as the message
+// says: the channels are off, their rows name no file, no file is left, and
+// with no channel left the measurement ends (nothing holds the program).
 TEST_F(CycleTest, StartOnAFullDisk) {
   InitWithModule(10, 2);
   Connect();
@@ -608,7 +610,9 @@ TEST_F(CycleTest, StartOnAFullDisk) {
   meas_.m_bStatusChanged = 0;
   Tick();
   EXPECT_EQ(meas_.m_bStatusChanged, 1);
-  EXPECT_EQ(meas_.CountWriteFailures(), 2);
+  EXPECT_EQ(meas_.CountWriteFailures(), 0);
+  EXPECT_EQ(meas_.CountRunning(), 0);
+  EXPECT_EQ(meas_.IsMeasuring(), 0);
   std::string expected;
   for (int p : {1, 2}) {
     SCOPED_TRACE(p);
@@ -617,14 +621,43 @@ TEST_F(CycleTest, StartOnAFullDisk) {
                 "> - Datenfile konnte nicht geschrieben werden - Start abgebrochen!\nFehler: Maximale "
                 "Dateigr\xF6\xDF" "e erreicht";
     EXPECT_EQ(FileSize(DataFile(p)), -1);
-    EXPECT_STREQ(meas_.m_ChanList.GetAt(p)->GetColumnText(CHANCOL_ONOFF), "Schreibfehler");
+    EXPECT_FALSE(meas_.m_ChanList.GetAt(p)->IsRunning());
+    EXPECT_TRUE(meas_.m_ChanList.GetAt(p)->WaitClosed(kHangBoundMs));
     // The row names no file that is not there.
     EXPECT_STREQ(meas_.m_ChanList.GetAt(p)->GetColumnText(CHANCOL_FILENAME), "");
   }
   EXPECT_EQ(meas_.TakeWriteFailureMessage(), expected);
-  WaitForSet(1);
+  Tick();
   EXPECT_EQ(meas_.TakeWriteFailureMessage(), "");
+  for (int p : {1, 2}) EXPECT_STREQ(meas_.m_ChanList.GetAt(p)->GetColumnText(CHANCOL_ONOFF), "Aus") << p;
   EXPECT_EQ(FileSize(DataFile(1)), -1);
+}
+
+// A channel whose start fails on its header's write while another measures:
+// only that start is undone; the other channel measures on, into its file.
+TEST_F(CycleTest, StartWhoseHeaderFailsLeavesTheOthersMeasuring) {
+  InitWithModule(10, 2);
+  Connect();
+  QuietPoint();
+  ASSERT_EQ(Switch({1}, true), 1);
+  WaitForSet(1);
+  {
+    HeldFlush broken(DataFile(2));
+    broken.Fail(ENOSPC);
+    ASSERT_EQ(Switch({2}, true), 1);
+    meas_.m_RecordWriter.Flush();
+  }
+  Tick();
+  EXPECT_NE(meas_.TakeWriteFailureMessage().find("Messkanal <K2> - Datenfile konnte nicht geschrieben werden - "
+                                                 "Start abgebrochen!"),
+            std::string::npos);
+  EXPECT_FALSE(meas_.m_ChanList.GetAt(2)->IsRunning());
+  EXPECT_EQ(FileSize(DataFile(2)), -1);
+  EXPECT_EQ(meas_.CountRunning(), 1);
+  EXPECT_EQ(meas_.IsMeasuring(), 1);
+  WaitForSet(3);
+  EXPECT_STREQ(meas_.m_ChanList.GetAt(1)->GetColumnText(CHANCOL_ONOFF), "Messung");
+  EXPECT_EQ(Records(Written(1)).size(), 3u);
 }
 
 // ---- A disk that does not answer ----
