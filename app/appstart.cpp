@@ -20,11 +20,11 @@ AppRun& CurrentRun() {
   return s_run;
 }
 
-CMainFrame* StartProgram(const CSingleInstanceGuard& guard, const std::vector<std::string>& args) {
+CMainFrame* StartProgram(CSingleInstanceGuard& guard, const std::vector<std::string>& args) {
   CurrentRun() = AppRun{};
 
   if (guard.IsAnotherInstanceRunning()) {
-    AfxMessageBox(shelltext::kAlreadyRunning, MB_OK);
+    AfxMessageBox(guard.IsAnotherInstanceClosing() ? shelltext::kStillClosing : shelltext::kAlreadyRunning, MB_OK);
     return nullptr;
   }
   // Without the lock a second start could not be refused either.
@@ -32,6 +32,7 @@ CMainFrame* StartProgram(const CSingleInstanceGuard& guard, const std::vector<st
     AfxMessageBox(guard.GetLockProblem().c_str(), MB_OK | MB_ICONSTOP);
     return nullptr;
   }
+  CurrentRun().guard = &guard;
 
   const std::string userPath = GetProfileString("Settings", "UserPath", "");
   if (!userPath.empty()) g_ProgIniFile.SetUserPath(userPath.c_str());

@@ -14,6 +14,8 @@ struct AppRun {
   // The main view defined the four column sets; only then the options file
   // is rewritten at the end.
   bool columnSetsDefined = false;
+  // The single-instance lock that the start took: the close marks it.
+  CSingleInstanceGuard* guard = nullptr;
 };
 AppRun& CurrentRun();
 
@@ -22,7 +24,7 @@ AppRun& CurrentRun();
 // report file and its start line, the document with the main frame and the
 // view, and the shown window; with "/ADMIN" the administrator login follows.
 // The shown main frame, or nullptr when the program ends at once.
-CMainFrame* StartProgram(const CSingleInstanceGuard& guard, const std::vector<std::string>& args);
+CMainFrame* StartProgram(CSingleInstanceGuard& guard, const std::vector<std::string>& args);
 
 // The end of the run, after the main window is gone: saves the options when
 // the column sets were defined, and tells in a box when that failed or an

@@ -13,10 +13,12 @@
 #include <optional>
 #include <vector>
 
+#include "app/appstart.h"
 #include "app/quorin2010doc.h"
 #include "app/quorin2010view.h"
 #include "app/sessionend.h"
 #include "app/shelldialogs.h"
+#include "app/singleinstance.h"
 #include "grid/wxtext.h"
 #include "measure/qorn_meas.h"
 #include "resources/menu_mainframe.h"
@@ -230,7 +232,9 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
     return;
   }
   // The end may wait a while for the data files' last records (the view's
-  // end): the window goes from the screen at once.
+  // end): the window goes from the screen at once, and a start meanwhile
+  // learns that this run is closing.
+  if (CSingleInstanceGuard* guard = CurrentRun().guard) guard->MarkClosing();
   Hide();
   Destroy();
 }

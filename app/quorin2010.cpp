@@ -9,6 +9,7 @@
 
 #include "app/appstart.h"
 #include "app/assertreport.h"
+#include "app/closingwait.h"
 #include "app/programsettings.h"
 #include "app/singleinstance.h"
 #include "app/wxmsgbox.h"
@@ -45,6 +46,9 @@ bool CQuorin2010App::OnInit() {
 
   std::vector<std::string> args;
   for (int i = 0; i < argc; ++i) args.push_back(FromWx(argv[i]));  // a path among them as in memory
+  if (g_SingleInstance.IsAnotherInstanceClosing()) {
+    WaitForClosingProgram(g_SingleInstance, kClosingProgramWait, [this] { return !m_sessionEnd.IsEnding(); });
+  }
   m_started = StartProgram(g_SingleInstance, args) != nullptr;
   if (m_started && m_sessionEnd.IsEnding()) EndSession();
   return true;

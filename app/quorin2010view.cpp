@@ -222,7 +222,9 @@ void CQuorin2010View::OnTimer() {
     g_Measure.m_bMeasurementOn = g_Measure.m_nRunningChannels > 0 ? 1 : 0;
     m_nFailingChannels = g_Measure.CountWriteFailures();
     m_nHungChannels = g_Measure.CountWriteHangs();
-    m_strStatusText = MeasStatusText(g_Measure.m_nRunningChannels, m_nFailingChannels, m_nHungChannels);
+    m_nLateChannels = g_Measure.CountWriteLate();
+    m_strStatusText =
+        MeasStatusText(g_Measure.m_nRunningChannels, m_nFailingChannels, m_nHungChannels, m_nLateChannels);
     m_controls.SetText(IDC_MEAS_STATUS, m_strStatusText);
     if (m_pGridResult) m_pGridResult->Refresh(1);
   }
@@ -244,7 +246,9 @@ void CQuorin2010View::ApplyStatusColours() {
     m_edHwStatus->SetBackgroundColour(connection ? kGreen : kRed);
     m_edHwStatus->Refresh();
   }
-  const int measurement = !g_Measure.m_bMeasurementOn ? 0 : m_nFailingChannels + m_nHungChannels > 0 ? 2 : 1;
+  const int measurement = MeasStatusIsFault(m_nFailingChannels, m_nHungChannels, m_nLateChannels) ? 2
+                          : g_Measure.m_bMeasurementOn                                             ? 1
+                                                                                                   : 0;
   if (measurement != m_shownMeasurement && m_edMeasStatus != nullptr) {
     m_shownMeasurement = measurement;
     m_edMeasStatus->SetBackgroundColour(measurement == 2 ? kRed : measurement == 1 ? kGreen : wxNullColour);

@@ -99,7 +99,8 @@ class CQuorin2010View : public wxPanel {
   void OnSizeEvent(wxSizeEvent& event);
   // The status fields' colours: connection green or red, measurement green,
   // red while a running channel cannot write its file or its disk does not
-  // answer, or the field's own.
+  // answer or has not kept pace for long, and while a stopped channel's last
+  // values wait for a disk that does not answer, or the field's own.
   void ApplyStatusColours();
 
   std::unique_ptr<CGridResultChan> m_pGridResult;
@@ -127,7 +128,8 @@ class CQuorin2010View : public wxPanel {
   int m_shownConnection = -1;              // colour state last applied, -1 none yet
   int m_shownMeasurement = -1;
   int m_nFailingChannels = 0;  // at the last status change
-  int m_nHungChannels = 0;     // the same, whose disk does not answer
+  int m_nHungChannels = 0;     // whose disk does not answer, stopped ones too
+  int m_nLateChannels = 0;     // whose disk has not kept pace for long
   bool m_bStartGapsClosed = false;  // a user directory was chosen in this run
   bool m_bColumnSetsDefined = false;
 };

@@ -3,11 +3,13 @@
 #include <wx/dialog.h>
 #include <wx/event.h>
 #include <wx/evtloop.h>
+#include <wx/frame.h>
 #include <wx/toplevel.h>
 
 #include <algorithm>
 
 #include "app/mainfrm.h"
+#include "app/toolkitdialogs.h"
 #include "measure/qorn_measchanlist.h"
 
 namespace {
@@ -63,8 +65,17 @@ void CSessionEnd::Begin() {
 // Only the innermost loop can end at once: ending an outer one too would end
 // the inner loop a second time, and the outer one would run on. The next
 // one ends when this one has returned (Exit).
+// The print and page setup dialogs are run by GTK, in a loop of its own that
+// EndModal does not reach: GTK ends them. A dialog that GTK has not shown yet
+// is answered at a later try of the end.
 void CSessionEnd::EndInnermost() {
-  if (!m_open.empty() && m_open.back()->IsModal()) m_open.back()->EndModal(wxID_CANCEL);
+  if (m_open.empty()) return;
+  wxDialog* innermost = m_open.back();
+  if (innermost->IsModal()) {
+    innermost->EndModal(wxID_CANCEL);
+  } else {
+    CancelToolkitDialogs();
+  }
 }
 
 int CSessionEnd::FilterEvent(wxEvent& event) {
@@ -92,9 +103,18 @@ bool CSessionEnd::ModalLoopRunning() const {
 bool CSessionEnd::CloseMainWindow() const {
   if (ModalLoopRunning()) return false;
   std::vector<CMainFrame*> frames;
+  std::vector<wxFrame*> others;
   for (wxWindow* w : wxTopLevelWindows) {
-    if (auto* frame = dynamic_cast<CMainFrame*>(w)) frames.push_back(frame);
+    if (auto* frame = dynamic_cast<CMainFrame*>(w)) {
+      frames.push_back(frame);
+    } else if (auto* other = dynamic_cast<wxFrame*>(w); other != nullptr && !other->IsBeingDeleted()) {
+      others.push_back(other);
+    }
   }
+  // Another frame, the print preview, goes through its own close: it gives
+  // back the windows that it disabled and frees its pages, which it does
+  // not when it goes with the main window.
+  for (wxFrame* other : others) other->Close(true);
   for (CMainFrame* frame : frames) frame->OnEndSession();
   return true;
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The end of the desktop session (log-off, shutdown, SIGTERM, SIGHUP) ends
 // the program at any moment. Every modal dialog and message box that is
-// open ends as cancelled, one asked for later answers at once without being
-// shown, and the main window closes without the close rule once no modal
-// loop runs any more: a window must never go while a loop inside it runs.
+// open ends as cancelled (also those that GTK runs for wx: print, page
+// setup), one asked for later answers at once without being shown, and the
+// main window closes without the close rule once no modal loop runs any
+// more: a window must never go while a loop inside it runs. Another frame
+// (the print preview) closes with it.
 
 #include <wx/eventfilter.h>
 #include <wx/modalhook.h>

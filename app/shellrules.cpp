@@ -52,12 +52,18 @@ const char* AccessLockMessage(bool admin, bool measuring, int mode) {
   return nullptr;
 }
 
-std::string MeasStatusText(int runningChannels, int failingChannels, int hungChannels) {
-  if (runningChannels <= 0) return shelltext::kMeasStopped;
+std::string MeasStatusText(int runningChannels, int failingChannels, int hungChannels, int lateChannels) {
+  if (runningChannels <= 0) {
+    failingChannels = 0;
+    lateChannels = 0;
+  }
   if (failingChannels == 1) return shelltext::kMeasOneFailing;
   if (failingChannels > 1) return StrFormat(shelltext::kMeasFailing, failingChannels);
   if (hungChannels == 1) return shelltext::kMeasOneHung;
   if (hungChannels > 1) return StrFormat(shelltext::kMeasHung, hungChannels);
+  if (lateChannels == 1) return shelltext::kMeasOneLate;
+  if (lateChannels > 1) return StrFormat(shelltext::kMeasLate, lateChannels);
+  if (runningChannels <= 0) return shelltext::kMeasStopped;
   return StrFormat(shelltext::kMeasOn, runningChannels);
 }
 

@@ -13,6 +13,11 @@ class CProgIniFile;
 // Texts of the shell's message boxes and status fields.
 namespace shelltext {
 inline constexpr const char* kAlreadyRunning = "QUORIN2010 läuft bereits !";
+// The earlier run's window is gone, but it still writes its data files'
+// last records: the start waits for it, and tells when it waited in vain.
+inline constexpr const char* kWaitForClosing = "Das vorige Programm schließt noch seine Datenfiles - bitte warten ...";
+inline constexpr const char* kStillClosing =
+    "Das vorige Programm schließt noch seine Datenfiles - bitte in einigen Sekunden erneut starten !";
 inline constexpr const char* kLockRefused =
     "Programm Start nicht möglich - die Sperre gegen einen zweiten Start kann nicht gesetzt werden: %s!";
 inline constexpr const char* kLockFileNotOpened = "Sperrdatei <%s> von Benutzer <%s> kann nicht geöffnet werden";
@@ -37,6 +42,10 @@ inline constexpr const char* kMeasFailing = "Schreibfehler: %d Kanäle";
 // nicht", which the field cannot hold whole with a count); failures go first.
 inline constexpr const char* kMeasOneHung = "Keine Antwort: 1 Kanal";
 inline constexpr const char* kMeasHung = "Keine Antwort: %d Kanäle";
+// Files whose disk answers again, but has not kept pace for long ("Datenträger
+// verzögert" in their rows).
+inline constexpr const char* kMeasOneLate = "Verzögert: 1 Kanal";
+inline constexpr const char* kMeasLate = "Verzögert: %d Kanäle";
 inline constexpr const char* kUserLoadError = "Fehler bei Lesen der User Parameter";
 inline constexpr const char* kDetail = "Detail: %s";
 inline constexpr const char* kOpenError = "Fehler Open: %s";
@@ -87,9 +96,16 @@ std::string DocumentArgument(const std::vector<std::string>& args);
 const char* AccessLockMessage(bool admin, bool measuring, int mode);
 
 // The measurement status field's text after a status change; failing: the
-// running channels whose data file can no longer be written; hung: those
-// whose data file's disk does not answer.
-std::string MeasStatusText(int runningChannels, int failingChannels = 0, int hungChannels = 0);
+// running channels whose data file can no longer be written; hung: the
+// channels whose data file's disk does not answer, also stopped ones whose
+// last values wait for it; late: the running channels whose disk answers
+// again but has not kept pace for long.
+std::string MeasStatusText(int runningChannels, int failingChannels = 0, int hungChannels = 0,
+                           int lateChannels = 0);
+// The field shows a fault in red.
+inline bool MeasStatusIsFault(int failingChannels, int hungChannels, int lateChannels) {
+  return failingChannels + hungChannels + lateChannels > 0;
+}
 
 // The entry of the active-user box that equals name, ignoring the case of its
 // letters (one that equals it also in case comes first); -1 when none does.

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/shellrules.h"
@@ -37,6 +38,19 @@ int OpenLockFile(const std::string& path) {
   return -1;
 }
 
+// The lock that marks a closing instance, or the question for it.
+struct flock ClosingMark(short type) {
+  struct flock mark {};
+  mark.l_type = type;
+  mark.l_whence = SEEK_SET;
+  mark.l_start = 0;
+  mark.l_len = 1;
+  return mark;
+}
+
+// How often a start looks whether the closing instance has ended.
+constexpr std::chrono::milliseconds kClosingLookInterval{50};
+
 std::string UserName(uid_t uid) {
   std::vector<char> buf(16384);
   passwd entry{};
@@ -60,14 +74,47 @@ CSingleInstanceGuard::CSingleInstanceGuard(LPCSTR name, LPCSTR folder) {
     Refuse(shelltext::kLockFileNoFile);
     return;
   }
-  // The lock belongs to this open file and ends with the process, so a
-  // program that crashed leaves no stale lock behind.
-  if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) return;
+  if (TryLock()) return;
   if (errno == EWOULDBLOCK) {
     m_dwLastError = ERROR_ALREADY_EXISTS;
     return;
   }
   Refuse(shelltext::kLockFileNotLocked);
+}
+
+// The lock belongs to this open file and ends with the process, so a
+// program that crashed leaves no stale lock behind. A closing instance keeps
+// it and marks it with a lock of the other kind on the same file: a read
+// lock on its first byte (it stays with its open file too; the file is
+// opened for reading only, which such a lock needs).
+bool CSingleInstanceGuard::TryLock() {
+  if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
+    m_dwLastError = 0;
+    m_bOtherClosing = false;
+    return true;
+  }
+  const int error = errno;
+  struct flock mark = ClosingMark(F_WRLCK);
+  m_bOtherClosing = ::fcntl(m_fd, F_OFD_GETLK, &mark) == 0 && mark.l_type != F_UNLCK;
+  errno = error;
+  return false;
+}
+
+void CSingleInstanceGuard::MarkClosing() {
+  if (m_fd < 0 || m_dwLastError != 0) return;
+  struct flock mark = ClosingMark(F_RDLCK);
+  ::fcntl(m_fd, F_OFD_SETLK, &mark);
+}
+
+BOOL CSingleInstanceGuard::WaitForClosingInstance(std::chrono::milliseconds bound,
+                                                  const std::function<bool()>& goOn) {
+  const auto end = std::chrono::steady_clock::now() + bound;
+  while (m_bOtherClosing) {
+    if (TryLock()) return TRUE;
+    if (!m_bOtherClosing || std::chrono::steady_clock::now() >= end || !goOn()) break;
+    std::this_thread::sleep_for(kClosingLookInterval);
+  }
+  return HoldsLock();
 }
 
 CSingleInstanceGuard::~CSingleInstanceGuard() {

@@ -1,8 +1,12 @@
 #pragma once
 // The guard that lets one instance of the program run: a lock named after the
 // program's system-wide mutex, on a file in a folder that every user shares,
-// so that also a start by another user of the machine is refused.
+// so that also a start by another user of the machine is refused. A run
+// whose window is gone but which still closes its data files marks its lock
+// so, and a start can wait for it.
 
+#include <chrono>
+#include <functional>
 #include <string>
 
 #include "platform/wintypes.h"
@@ -26,6 +30,9 @@ class CSingleInstanceGuard {
 
   // TRUE exactly when another running instance held the lock.
   BOOL IsAnotherInstanceRunning() const { return m_dwLastError == ERROR_ALREADY_EXISTS ? TRUE : FALSE; }
+  // TRUE when that instance is closing: its window is gone, and it only
+  // waits a bounded while for its data files' last records before it ends.
+  BOOL IsAnotherInstanceClosing() const { return m_bOtherClosing ? TRUE : FALSE; }
   // TRUE when this instance holds the lock. When neither this nor another
   // instance holds it, nothing would stop a second start, so the program
   // must not run.
@@ -34,6 +41,15 @@ class CSingleInstanceGuard {
   // empty while the lock is held or another instance holds it.
   const std::string& GetLockProblem() const { return m_strLockProblem; }
 
+  // This instance, holding the lock, is closing: a start from now on finds
+  // it so. The mark ends with the lock.
+  void MarkClosing();
+  // Waits for the closing instance to end and takes the lock then: TRUE
+  // once this instance holds it; FALSE after bound, when goOn (asked
+  // between the looks) says no more, or when the lock went to an instance
+  // that runs.
+  BOOL WaitForClosingInstance(std::chrono::milliseconds bound, const std::function<bool()>& goOn);
+
   // The lock file's name made from the lock's name ("Global-719967F0-...").
   static std::string LockFileName(LPCSTR name);
 
@@ -41,8 +57,12 @@ class CSingleInstanceGuard {
 
  private:
   void Refuse(const char* problem);
+  // Takes the lock; false while another instance holds it (then
+  // m_bOtherClosing tells whether that one is closing).
+  bool TryLock();
 
   int m_fd = -1;  // the lock file, locked while this instance runs
+  bool m_bOtherClosing = false;
   std::string m_strLockFile;
   std::string m_strLockProblem;
 };

@@ -7,6 +7,7 @@
 #include "measure/datafile_layout.h"
 #include "measure/qorn_datafile.h"
 #include "measure/recordwriter.h"
+#include "platform/clock.h"
 #include "tools_source/strtools.h"
 
 using datafile::ByteWriter;
@@ -19,6 +20,11 @@ const char kNoHeaderText[] = "Datenfile <%s> - Kopf fehlt - %s nicht geschrieben
 const char kNoThreadText[] = "Schreib-Thread nicht gestartet (%s)";
 const char kHungText[] = "Messkanal <%s> - Datentr\xE4ger antwortet nicht seit %d s: Datenfile <%s>";
 const char kAnswersAgainText[] = "Messkanal <%s> - Datentr\xE4ger antwortet wieder nach %d s: Datenfile <%s>";
+const char kLateText[] =
+    "Messkanal <%s> - Datentr\xE4ger antwortete %d mal verz\xF6gert (l\xE4ngste %d s): Datenfile <%s>";
+const char kLateAndHungText[] =
+    "Messkanal <%s> - Datentr\xE4ger antwortete %d mal verz\xF6gert (l\xE4ngste %d s) und antwortet nicht seit %d s: "
+    "Datenfile <%s>";
 
 }  // namespace
 
@@ -135,27 +141,53 @@ BOOL CDataFile::TakeWriterFailure() {
   return !before;
 }
 
-BOOL CDataFile::UpdateWriteHung(std::chrono::steady_clock::time_point now, std::chrono::milliseconds bound) {
-  using std::chrono::duration_cast;
-  using std::chrono::seconds;
+BOOL CDataFile::UpdateWriteHung(std::int64_t nowMs, std::chrono::milliseconds bound) {
   const auto begun = m_pWriter != nullptr && !m_bWriteError ? m_pWriter->WriteBegun() : std::nullopt;
-  const bool hung = begun && now - *begun >= bound;
-  if (hung == (m_bWriteHung != 0)) return FALSE;
-  m_bWriteHung = hung ? 1 : 0;
-  if (hung) {
-    m_HungSince = *begun;
-    const int s = static_cast<int>(duration_cast<seconds>(now - m_HungSince).count());
-    DATAFILE_REPORT(-4, StrFormat(kHungText, GetName(), s, m_strPath.c_str()).c_str());
-  } else {
-    const int s = static_cast<int>(duration_cast<seconds>(now - m_HungSince).count());
-    DATAFILE_REPORT(0, StrFormat(kAnswersAgainText, GetName(), s, m_strPath.c_str()).c_str());
+  std::vector<CRecurringOutage::News> news;
+  m_Hangs.Update(begun && nowMs - *begun >= bound.count(), begun.value_or(nowMs), nowMs, &news);
+  ReportHangNews(news);
+  return ShowHangs(nowMs);
+}
+
+BOOL CDataFile::ShowHangs(std::int64_t nowMs) {
+  BYTE shown = kShownAnswers;
+  if (m_Hangs.IsOut()) {
+    shown = kShownHung;
+  } else if (!m_bWriteError && m_Hangs.EndedWithin(nowMs, kWriteLateShownMs)) {
+    shown = kShownLate;
   }
+  if (shown == m_nShownHang) return FALSE;
+  m_nShownHang = shown;
   return TRUE;
+}
+
+void CDataFile::ReportHangNews(const std::vector<CRecurringOutage::News>& news) {
+  const char* name = GetName();
+  const char* path = m_strPath.c_str();
+  for (const CRecurringOutage::News& n : news) {
+    switch (n.kind) {
+      case CRecurringOutage::News::kBegan:
+        DATAFILE_REPORT(-4, StrFormat(kHungText, name, n.seconds, path).c_str());
+        break;
+      case CRecurringOutage::News::kEnded:
+        DATAFILE_REPORT(0, StrFormat(kAnswersAgainText, name, n.seconds, path).c_str());
+        break;
+      case CRecurringOutage::News::kSummary:
+        if (n.ongoing < 0) {
+          DATAFILE_REPORT(-4, StrFormat(kLateText, name, n.count, n.seconds, path).c_str());
+        } else {
+          DATAFILE_REPORT(-4, StrFormat(kLateAndHungText, name, n.count, n.seconds, n.ongoing, path).c_str());
+        }
+        break;
+    }
+  }
 }
 
 void CDataFile::WaitWritten() const {
   if (m_pWriter != nullptr) m_pWriter->Flush();
 }
+
+BOOL CDataFile::IsWritePending() const { return m_pWriter != nullptr && !m_pWriter->IsIdle(); }
 
 BOOL CDataFile::IsClosing() const { return m_bCopyClosing || (m_pWriter != nullptr && !m_bOpen); }
 
@@ -163,8 +195,12 @@ BOOL CDataFile::TakeClosed() {
   if (m_pWriter == nullptr || m_bOpen || !m_pWriter->IsClosed()) return FALSE;
   TakeWriterFailure();
   m_pWriter.reset();
-  // Closed: whatever it was given came back from its disk.
-  UpdateWriteHung(std::chrono::steady_clock::now(), std::chrono::milliseconds(0));
+  // Closed: whatever it was given came back from its disk, and what was
+  // counted of it goes out now.
+  std::vector<CRecurringOutage::News> news;
+  m_Hangs.Finish(platform::MonotonicMs(), &news);
+  ReportHangNews(news);
+  m_nShownHang = kShownAnswers;
   return TRUE;
 }
 
@@ -185,7 +221,8 @@ BOOL CDataFile::TakeUntoldWriteError() {
 int CDataFile::ApplyWriteFailure(const DataFileFailure& failure) {
   if (!m_bWriteError) {
     // Its own line tells what became of a write that hung.
-    m_bWriteHung = 0;
+    m_Hangs.Drop(platform::MonotonicMs());
+    m_nShownHang = kShownAnswers;
     m_bWriteError = 1;
     m_bWriteErrorUntold = 1;
     m_bHeaderFailed = failure.header ? 1 : 0;

@@ -53,6 +53,11 @@ void SetDataFileFlushHook(CDataFileFlushHook* hook) {
   s_flushHook = hook;
 }
 
+bool DataFileFlushHeld(const std::string& path) {
+  std::shared_lock<std::shared_mutex> lock(s_flushHookMutex);
+  return s_flushHook != nullptr && s_flushHook->Holds(path);
+}
+
 std::string WriteCauseText(int err) { return SystemErrorText(err); }
 
 bool FlushDataFile(const DataFileRef& file) {

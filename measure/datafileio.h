@@ -37,12 +37,17 @@ struct DataFileFailure {
 class CDataFileFlushHook {
  public:
   virtual int BeforeFlush(const std::string& path) = 0;
+  // The hook holds this file's flushes for now, as a disk that does not
+  // answer: nothing that orders by the writes may wait for them.
+  virtual bool Holds(const std::string& /*path*/) const { return false; }
 
  protected:
   ~CDataFileFlushHook() = default;
 };
 // nullptr removes it, and returns once no flush is inside the old hook any more.
 void SetDataFileFlushHook(CDataFileFlushHook* hook);
+// A hook holds this file's flushes (path as on disk).
+bool DataFileFlushHeld(const std::string& path);
 
 // The cause of a failed write or flush, in German where the user meets it.
 std::string WriteCauseText(int err);

@@ -117,8 +117,7 @@ void CDataFile::Copy(const CDataFile& src) {
   m_nRecordsKept = src.m_nRecordsKept;
   m_bWriteErrorUntold = 0;
   m_bHeaderFailed = src.m_bHeaderFailed;
-  m_bWriteHung = src.m_bWriteHung;
-  m_HungSince = src.m_HungSince;
+  m_nShownHang = src.m_nShownHang;
   // The copy is never open and owns no records: close what this object held.
   FreeData();
   CloseFile();
@@ -159,8 +158,8 @@ void CDataFile::Init() {
   m_nRecordsKept = 0;
   m_bWriteErrorUntold = 0;
   m_bHeaderFailed = 0;
-  m_bWriteHung = 0;
-  m_HungSince = {};
+  m_nShownHang = kShownAnswers;
+  m_Hangs = CRecurringOutage();
   SetDefaultParams();
 }
 
@@ -189,7 +188,8 @@ int CDataFile::Open(LPCSTR path, BOOL bWrite, BOOL bRead, BOOL bText, BOOL bCrea
   // A file of an earlier run that its writer still closes is left to it,
   // and so is a hang of its disk: the program's end names that file.
   m_pWriter.reset();
-  m_bWriteHung = 0;
+  m_nShownHang = kShownAnswers;
+  m_Hangs = CRecurringOutage();
   m_bCopyClosing = 0;
   int flags = O_CLOEXEC;
   if (bWrite && bRead) {

@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "measure/datafileio.h"
 #include "platform/wintypes.h"
 #include "tools_source/crctools.h"
+#include "tools_source/recurringfault.h"
 #include "tools_source/strtools.h"
 
 class CFileWriter;
@@ -116,17 +118,26 @@ class CDataFile : public CErrorString {
   BYTE HasHeaderFailed() const { return m_bHeaderFailed; }
   // A write failure that the user has not been told of yet, once.
   BOOL TakeUntoldWriteError();
-  // Whether the file's writer has had a write out for the bound or longer:
-  // its disk does not answer. TRUE when that changed now; the change has its
-  // report line, and so has the end of the hang when the file's writer
-  // closes. A write that fails ends the hang without one: its failure tells
-  // what became of it.
-  BOOL UpdateWriteHung(std::chrono::steady_clock::time_point now, std::chrono::milliseconds bound);
-  BYTE IsWriteHung() const { return m_bWriteHung; }
+  // Whether the file's writer has had a write out for the bound or longer
+  // (its disk does not answer), at nowMs of the program's monotonic clock.
+  // TRUE when what the rows show of it changed now. A hang and its end have
+  // their report lines; a disk that keeps answering late has them for its
+  // first hang after an hour without one, and a count of the others once an
+  // hour and when the file is closed. A write that fails ends the hang
+  // without a line: its failure tells what became of it.
+  BOOL UpdateWriteHung(std::int64_t nowMs, std::chrono::milliseconds bound);
+  // The disk does not answer now.
+  BYTE IsWriteHung() const { return m_nShownHang == kShownHung; }
+  // The disk answers again, but did not a minute ago or less: it has not
+  // yet kept pace for long.
+  BYTE IsWriteLate() const { return m_nShownHang == kShownLate; }
+  // How long a file whose disk answers again still shows as late.
+  static constexpr std::int64_t kWriteLateShownMs = 60000;
   // Waits until what was given to the file's writer is on disk or has
   // failed; at once without a writer. Nothing of the cycle waits so: tests
-  // order by it.
+  // order by it, and by whether something waits for the disk now.
   void WaitWritten() const;
+  BOOL IsWritePending() const;
 
   // Reader of header versions 4, 5 and 6.
   int ReadHeader();
@@ -242,8 +253,13 @@ class CDataFile : public CErrorString {
   DWORD m_nRecordsKept;
   BYTE m_bWriteErrorUntold;
   BYTE m_bHeaderFailed;
-  BYTE m_bWriteHung;
-  std::chrono::steady_clock::time_point m_HungSince;  // when the write that hung began
+  enum : BYTE { kShownAnswers = 0, kShownHung = 1, kShownLate = 2 };
+  // Reports what the hang watch has to tell.
+  void ReportHangNews(const std::vector<CRecurringOutage::News>& news);
+  // What the rows show of the hangs now; TRUE when it changed.
+  BOOL ShowHangs(std::int64_t nowMs);
+  BYTE m_nShownHang;         // kShown...
+  CRecurringOutage m_Hangs;  // the writer's hangs, for the report file
   BYTE m_bCopyClosing;  // a copy shows the closing of its original
   std::shared_ptr<CFileWriter> m_pWriter;  // from the header on, until the file is closed
 };

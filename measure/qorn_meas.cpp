@@ -65,6 +65,13 @@ std::string LastCanErrorText(CCanKvaser& can) {
 const char kMsgBlockGivenUp[] = "EEPROM Block %d: keine Daten seit %d s - Lesen abgebrochen";
 const char kMsgValuesLost[] =
     "%u Messwerte (Z\xE4hler %u bis %u) nicht vom Modul abgeholt - fehlen in den Datenfiles";
+const char kMsgValuesLostAgain[] =
+    "%u Messwerte in %u weiteren L\xFC" "cken (zuletzt Z\xE4hler %u bis %u) nicht vom Modul abgeholt - fehlen in den "
+    "Datenfiles";
+const char kMsgModuleSilent[] = "Modul antwortet nicht seit %d s - Messwerte fehlen, bis es wieder antwortet";
+const char kMsgModuleAnswers[] = "Modul antwortet wieder nach %d s";
+const char kMsgModuleSilences[] = "Modul %d mal ohne Antwort (l\xE4ngste %d s)";
+const char kMsgModuleSilencesAndSilent[] = "Modul %d mal ohne Antwort (l\xE4ngste %d s) und antwortet nicht seit %d s";
 const char kMsgParamLost[] =
     "Parameter-Download (Messintervall %u s) vom Modul nicht beantwortet - wird wiederholt";
 
@@ -168,6 +175,12 @@ void CMeasure::SetDefaults() {
   m_strWriteFailures.clear();
   m_bFailedStartsOff = 0;
   m_WriteHungBound.reset();
+  m_ModuleSilences = CRecurringOutage();
+  m_nLastAnswerMs = 0;
+  m_MissedSets = CRecurringFault();
+  m_nMissedValues = 0;
+  m_nMissedFirst = 0;
+  m_nMissedLast = 0;
   // The hardware dialog may hold the image: keep the object, clear its bytes.
   if (m_pEeprom) {
     m_pEeprom->Clear();
@@ -198,6 +211,11 @@ int CMeasure::Init(std::string& strMsg, LPCSTR path) {
 }
 
 int CMeasure::Exit() {
+  // What was counted of the faults that kept coming back is not lost with the run.
+  ReportMissedSets();
+  std::vector<CRecurringOutage::News> news;
+  m_ModuleSilences.Summary(platform::MonotonicMs(), &news);
+  ReportModuleNews(news);
   // A file whose disk does not answer is left to its writer: the end must come.
   const std::vector<std::string> left = m_RecordWriter.CloseAll(std::chrono::milliseconds(MEAS_END_WAIT_MS));
   if (!left.empty()) {
@@ -378,6 +396,7 @@ void CMeasure::Cycle(BYTE bConnectPermission) {
 void CMeasure::Cycle(std::string& /*strMsg*/, BYTE bConnectPermission) {
   TakeWriteFailures();
   TakeWriteHangs();
+  WatchRecurringFaults();
 
   // Each test and each take holds the receive lock on its own; the frame is
   // handled outside it.
@@ -427,6 +446,7 @@ void CMeasure::ConnectStep(BYTE bConnectPermission) {
       const int status = m_CmdSeq.GetRequestStatus(m_nConnectTicket);
       if (status == CMD_PENDING) break;
       if (status >= CMD_ANSWERED) {
+        m_nLastAnswerMs = platform::MonotonicMs();
         m_bConnectionOk = 1;
         m_strConnection = kConnectionOk;
         m_nConnectState = ConnectState::kSendStop;
@@ -593,6 +613,7 @@ void CMeasure::PollStep() {
       const int status = m_CmdSeq.GetRequestStatus(m_nPollTicket);
       if (status == CMD_PENDING) break;
       if (status >= CMD_ANSWERED) {
+        m_nLastAnswerMs = platform::MonotonicMs();
         if (!m_bConnectionOk) m_bStatusChanged = 1;
         m_bConnectionOk = 1;
         ShowConnected();
@@ -656,17 +677,66 @@ bool CMeasure::CheckCounter(DWORD counter) {
   if (m_bCounterKnown) {
     if (counter == m_nLastCounter) return false;
     // A counter below the last one is a new run of the module's own.
-    if (counter > m_nLastCounter && counter - m_nLastCounter > 1) {
-      const DWORD first = m_nLastCounter + 1;
-      const DWORD last = counter - 1;
-      REPORT(-11, StrFormat(kMsgValuesLost, static_cast<unsigned>(last - first + 1), static_cast<unsigned>(first),
-                            static_cast<unsigned>(last))
-                      .c_str());
-    }
+    if (counter > m_nLastCounter && counter - m_nLastCounter > 1) NoteMissedSets(m_nLastCounter + 1, counter - 1);
   }
   m_bCounterKnown = 1;
   m_nLastCounter = counter;
   return true;
+}
+
+void CMeasure::NoteMissedSets(DWORD first, DWORD last) {
+  const DWORD values = last - first + 1;
+  if (m_MissedSets.Occurs(platform::MonotonicMs())) {
+    REPORT(-11, StrFormat(kMsgValuesLost, static_cast<unsigned>(values), static_cast<unsigned>(first),
+                          static_cast<unsigned>(last))
+                    .c_str());
+    return;
+  }
+  if (m_MissedSets.Counted() == 1) m_nMissedValues = 0;
+  m_nMissedValues = values > UINT32_MAX - m_nMissedValues ? UINT32_MAX : m_nMissedValues + values;
+  m_nMissedFirst = first;
+  m_nMissedLast = last;
+}
+
+void CMeasure::ReportMissedSets() {
+  const int gaps = m_MissedSets.TakeCounted();
+  if (gaps == 0) return;
+  REPORT(-11, StrFormat(kMsgValuesLostAgain, static_cast<unsigned>(m_nMissedValues), static_cast<unsigned>(gaps),
+                        static_cast<unsigned>(m_nMissedFirst), static_cast<unsigned>(m_nMissedLast))
+                  .c_str());
+  m_nMissedValues = 0;
+}
+
+void CMeasure::WatchRecurringFaults() {
+  const std::int64_t now = platform::MonotonicMs();
+  // A silence costs values only while channels run; once told, its end is
+  // told too, whatever runs then.
+  const bool silent = m_nMainState == MainState::kConnected && !m_bConnectionOk &&
+                      (m_bMeasuring || m_ModuleSilences.IsOut());
+  std::vector<CRecurringOutage::News> news;
+  m_ModuleSilences.Update(silent, m_nLastAnswerMs, now, &news);
+  ReportModuleNews(news);
+  if (m_MissedSets.SummaryDue(now)) ReportMissedSets();
+}
+
+void CMeasure::ReportModuleNews(const std::vector<CRecurringOutage::News>& news) {
+  for (const CRecurringOutage::News& n : news) {
+    switch (n.kind) {
+      case CRecurringOutage::News::kBegan:
+        REPORT(-13, StrFormat(kMsgModuleSilent, n.seconds).c_str());
+        break;
+      case CRecurringOutage::News::kEnded:
+        g_LogFile.Report(0, StrFormat(kMsgModuleAnswers, n.seconds).c_str(), 0, nullptr);
+        break;
+      case CRecurringOutage::News::kSummary:
+        if (n.ongoing < 0) {
+          REPORT(-13, StrFormat(kMsgModuleSilences, n.count, n.seconds).c_str());
+        } else {
+          REPORT(-13, StrFormat(kMsgModuleSilencesAndSilent, n.count, n.seconds, n.ongoing).c_str());
+        }
+        break;
+    }
+  }
 }
 
 void CMeasure::ShowConnected() {
@@ -729,7 +799,7 @@ void CMeasure::CollectUntoldWriteFailures() {
 }
 
 void CMeasure::TakeWriteHangs() {
-  const auto now = std::chrono::steady_clock::now();
+  const std::int64_t now = platform::MonotonicMs();
   const std::chrono::milliseconds bound = GetWriteHungBound();
   for (int i = 1; i <= m_ChanList.GetCount(); ++i) {
     CMeasChan* pChan = m_ChanList.GetAt(i);
@@ -746,7 +816,18 @@ int CMeasure::CountWriteHangs() const {
   int n = 0;
   for (int i = 1; i <= m_ChanList.GetCount(); ++i) {
     const CMeasChan* pChan = m_ChanList.GetAt(i);
-    if (pChan != nullptr && pChan->IsRunning() && !pChan->HasWriteError() && pChan->IsWriteHung()) ++n;
+    if (pChan == nullptr || pChan->HasWriteError() || !pChan->IsWriteHung()) continue;
+    // A stopped channel's values are not on disk either until its file is closed.
+    if (pChan->IsRunning() || pChan->IsClosing()) ++n;
+  }
+  return n;
+}
+
+int CMeasure::CountWriteLate() const {
+  int n = 0;
+  for (int i = 1; i <= m_ChanList.GetCount(); ++i) {
+    const CMeasChan* pChan = m_ChanList.GetAt(i);
+    if (pChan != nullptr && pChan->IsRunning() && !pChan->HasWriteError() && pChan->IsWriteLate()) ++n;
   }
   return n;
 }

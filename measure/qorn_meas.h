@@ -26,6 +26,7 @@
 #include "measure/recordwriter.h"
 #include "platform/wintypes.h"
 #include "tools_source/crctools.h"
+#include "tools_source/recurringfault.h"
 
 // Module inputs, numbered 1..MEAS_INPUTS.
 constexpr int MEAS_INPUTS = 6;
@@ -119,9 +120,12 @@ class CMeasure : public CErrorString, public CMeasChanOwner {
   int CountRunning() { return m_ChanList.CountRunning(); }
   // Running channels whose data file can no longer be written.
   int CountWriteFailures() const;
-  // Running channels whose data file's disk does not answer (and has not
-  // failed).
+  // Channels whose data file's disk does not answer (and has not failed):
+  // running ones, and stopped ones whose file is not closed yet.
   int CountWriteHangs() const;
+  // Running channels whose data file's disk answers again, but has not yet
+  // kept pace for long (see CDataFile::IsWriteLate).
+  int CountWriteLate() const;
   // How long a write must be out before its file shows as hung:
   // MEAS_WRITE_HUNG_BOUND and two measuring intervals at least, or what a
   // test set (none: that rule again).
@@ -319,6 +323,14 @@ class CMeasure : public CErrorString, public CMeasChanOwner {
   // The counter of a value set about to be taken: false for one taken
   // already; sets skipped since the last one are reported.
   bool CheckCounter(DWORD counter);
+  // Value sets from first to last were not fetched: a line of its own, or
+  // counted for the hour's summary (see CRecurringFault).
+  void NoteMissedSets(DWORD first, DWORD last);
+  // The summary of the missed sets counted since the last one, when any.
+  void ReportMissedSets();
+  // The module's silences while channels run, and the summaries that are due.
+  void WatchRecurringFaults();
+  void ReportModuleNews(const std::vector<CRecurringOutage::News>& news);
   // The connection text while the module answers.
   void ShowConnected();
   void DistributeValues();
@@ -367,6 +379,13 @@ class CMeasure : public CErrorString, public CMeasChanOwner {
   BYTE m_bCounterKnown = 0; // a set of the module's current run has been taken
   DWORD m_nLastCounter = 0; // the counter of that set
   int m_nCyclesSinceSet = 0; // poll steps since a set was last taken
+  // Faults that can come back all through a long run, for the report file.
+  CRecurringOutage m_ModuleSilences;  // the module does not answer while channels run
+  std::int64_t m_nLastAnswerMs = 0;   // monotonic ms of the module's last answer to an identification
+  CRecurringFault m_MissedSets;       // gaps in the module's counter
+  DWORD m_nMissedValues = 0;          // in the gaps counted since the last summary
+  DWORD m_nMissedFirst = 0;           // the last of them: its first and last counter
+  DWORD m_nMissedLast = 0;
 
   std::string m_strWriteFailures;  // the view's message, see TakeWriteFailureMessage
   BYTE m_bFailedStartsOff = 0;     // a channel whose header failed waits for StartStop

@@ -44,6 +44,7 @@ const char kMsgFileHeld[] = "Messkanal <%s> - Datenfile <%s> wird noch geschrieb
 const char kTextStopping[] = "Wird gestoppt";
 const char kTextWriteFailed[] = "Schreibfehler";
 const char kTextNotAnswering[] = "Datentr\xE4ger antwortet nicht";
+const char kTextLate[] = "Datentr\xE4ger verz\xF6gert";
 
 }  // namespace
 
@@ -116,6 +117,7 @@ void CMeasChan::Init() {
   m_nLastCounter = 0;
   m_bOverwriteOk = 0;
   m_rowBeforeStart.reset();
+  m_bUndoStart = 0;
 }
 
 // ---- Configuration ----
@@ -213,7 +215,7 @@ int CMeasChan::Start(DWORD intervalSec) {
   // Taken literally: a name with "*" or "?" must not stand for another file.
   if (PathExists(m_szDataFilePath) && !m_bOverwriteOk) {
     if (AfxMessageBox(StrFormat(kMsgExists, m_szDataFilePath).c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES) {
-      RestoreRowNames();
+      RestoreRowBeforeStart();
       return -1;
     }
   }
@@ -223,7 +225,7 @@ int CMeasChan::Start(DWORD intervalSec) {
   Clear();
   if (Open(m_szDataFilePath, TRUE, FALSE, FALSE, TRUE, FALSE) < 0) {
     const std::string cause = Take();
-    RestoreRowNames();
+    RestoreRowBeforeStart();
     AfxMessageBox(StrFormat(kMsgOpenFailed, GetName(), cause.c_str()).c_str(), MB_OK | MB_ICONEXCLAMATION);
     return -1;
   }
@@ -236,10 +238,11 @@ int CMeasChan::Start(DWORD intervalSec) {
     // A channel whose file holds no valid header must not take values, and
     // the file it began is no data file: it goes again.
     TakeUntoldWriteError();  // told by the box below
+    const std::string box = HeaderFailureMessage();
     Discard();
-    RestoreRowNames();
+    RestoreRowBeforeStart();
     std::memset(m_szUserName, 0, sizeof m_szUserName);
-    AfxMessageBox(HeaderFailureMessage().c_str(), MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(box.c_str(), MB_OK | MB_ICONEXCLAMATION);
     return -1;
   }
   // The names before the start stay kept: the header's writer may still find
@@ -258,22 +261,66 @@ int CMeasChan::Start(DWORD intervalSec) {
 }
 
 int CMeasChan::RefuseStart(int line, const std::string& text) {
-  RestoreRowNames();
+  RestoreRowBeforeStart();
   ReportIn(-1, text.c_str(), line, __FILE__, __func__);
   AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION);
   return -1;
 }
 
-void CMeasChan::KeepRowNames() { m_rowBeforeStart = RowNames{m_szDataDir, m_szDataFileName, m_szDataFilePath}; }
+void CMeasChan::KeepRowBeforeStart() {
+  // A start under way keeps what it kept: its header may still fail.
+  if (m_bRunning) return;
+  m_rowBeforeStart = RowBeforeStart{m_szDataDir,
+                                    m_szDataFileName,
+                                    m_szDataFilePath,
+                                    m_szNameFormat,
+                                    GetComment(),
+                                    m_szStartText,
+                                    m_StartTime,
+                                    m_nStartFileTime,
+                                    m_nFirstCounter,
+                                    m_Start,
+                                    m_dTemp,
+                                    m_dMin,
+                                    m_dMax,
+                                    m_fRaw,
+                                    m_bFirstValue,
+                                    m_nCountSinceStart,
+                                    m_nLastCounter,
+                                    m_bWriteError,
+                                    m_strWriteError,
+                                    m_nRecordsKept,
+                                    m_bHeaderFailed};
+}
 
-void CMeasChan::RestoreRowNames() {
+void CMeasChan::RestoreRowBeforeStart() {
   if (!m_rowBeforeStart) {
     ForgetMissingDataFile();
     return;
   }
-  CopyFixedField(m_szDataDir, MAX_PATH, m_rowBeforeStart->dir.c_str());
-  CopyFixedField(m_szDataFileName, MAX_PATH, m_rowBeforeStart->name.c_str());
-  CopyFixedField(m_szDataFilePath, MAX_PATH, m_rowBeforeStart->path.c_str());
+  const RowBeforeStart& row = *m_rowBeforeStart;
+  CopyFixedField(m_szDataDir, MAX_PATH, row.dir.c_str());
+  CopyFixedField(m_szDataFileName, MAX_PATH, row.name.c_str());
+  CopyFixedField(m_szDataFilePath, MAX_PATH, row.path.c_str());
+  CopyFixedField(m_szNameFormat, MAX_PATH, row.nameFormat.c_str());
+  SetComment(row.comment.c_str());
+  CopyFixedField(m_szStartText, sizeof m_szStartText, row.startText.c_str());
+  m_StartTime = row.startTime;
+  m_nStartFileTime = row.startFileTime;
+  m_nFirstCounter = row.firstCounter;
+  m_Start = row.start;
+  m_dTemp = row.temp;
+  m_dMin = row.min;
+  m_dMax = row.max;
+  m_fRaw = row.raw;
+  m_bFirstValue = row.firstValue;
+  m_nCountSinceStart = row.count;
+  m_nLastCounter = row.lastCounter;
+  // The count shows what the file of the last run kept, not the failed start.
+  m_bWriteError = row.writeError;
+  m_strWriteError = row.writeErrorText;
+  m_nRecordsKept = row.recordsKept;
+  m_bHeaderFailed = row.headerFailed;
   m_rowBeforeStart.reset();
 }
 
@@ -288,7 +335,8 @@ void CMeasChan::ForgetMissingDataFile() {
 BOOL CMeasChan::SwitchOffFailedStart() {
   if (!HasHeaderFailed()) return FALSE;
   m_bOn = 0;
-  RestoreRowNames();
+  // Values may still come until the stop: the stop puts the row back.
+  m_bUndoStart = 1;
   return TRUE;
 }
 
@@ -304,6 +352,10 @@ int CMeasChan::Stop() {
     // disk, and the channel shows that it is being stopped until then.
     Close();
     std::memset(m_szUserName, 0, sizeof m_szUserName);
+    if (m_bUndoStart) {
+      m_bUndoStart = 0;
+      RestoreRowBeforeStart();
+    }
   }
   m_bChangePending = 0;
   return 0;
@@ -452,16 +504,25 @@ LPCSTR CMeasChan::GetCountText() {
   return m_strText.c_str();
 }
 
+LPCSTR CMeasChan::RunStateText(LPCSTR running) const {
+  if (!m_bRunning) {
+    if (!IsClosing()) return "Aus";
+    // Its last values are not on disk while its disk does not answer.
+    return IsWriteHung() && !HasWriteError() ? kTextNotAnswering : kTextStopping;
+  }
+  if (HasWriteError()) return kTextWriteFailed;
+  if (IsWriteHung()) return kTextNotAnswering;
+  return IsWriteLate() ? kTextLate : running;
+}
+
 LPCSTR CMeasChan::GetColumnText(int id) {
   switch (id) {
     case CHANCOL_NAME:
       return GetName();
     case CHANCOL_ONOFF:
-      if (!m_bRunning) return IsClosing() ? kTextStopping : "Aus";
-      return HasWriteError() ? kTextWriteFailed : IsWriteHung() ? kTextNotAnswering : "Messung";
+      return RunStateText("Messung");
     case CHANCOL_STATUS:
-      if (!m_bRunning) return IsClosing() ? kTextStopping : "Aus";
-      return HasWriteError() ? kTextWriteFailed : IsWriteHung() ? kTextNotAnswering : "Run";
+      return RunStateText("Run");
     case CHANCOL_TEMP:
       return GetTempText();
     case CHANCOL_MIN:

@@ -2,6 +2,7 @@
 // One measurement channel: settings, start settings, run state, latest values
 // with minimum and maximum, and (through CDataFile) its data file.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -71,15 +72,16 @@ class CMeasChan : public CDataFile {
   int WriteConfig(CIniDocument& doc, LPCSTR section);
 
   // 0 started; -1 refused or failed (the user has been told, and the report
-  // file when the program refused; the channel is off, its row names what it
-  // named before KeepRowNames). Refused while the file of the last run is
-  // still being closed, and on a file that a writer still holds.
+  // file when the program refused; the channel is off, its row as it was at
+  // KeepRowBeforeStart). Refused while the file of the last run is still
+  // being closed, and on a file that a writer still holds.
   int Start(DWORD intervalSec);
-  // Keeps the data directory, file name and path that the row shows, before a
-  // start's names are given (the start/stop dialog's OK): the next start goes
-  // back to them when it is refused or fails. Without them such a start names
-  // no file that is not there.
-  void KeepRowNames();
+  // Keeps what the row shows (names, values, start time, count), before a
+  // start's names are given (the start/stop dialog's OK): a start that is
+  // refused, fails or is undone goes back to it. A channel that runs, or
+  // whose start is still under way, keeps what it kept before that start.
+  // Without it such a start only forgets a file that is not there.
+  void KeepRowBeforeStart();
   // Never waits for the disk: the channel is off at once, and shows that it
   // is being stopped until its file is closed (the cycle sees to that).
   int Stop();
@@ -87,8 +89,9 @@ class CMeasChan : public CDataFile {
   std::string HeaderFailureMessage() const;
   // A start whose header could not be written (its writer found out after
   // Start returned) is undone as a refused one: the channel is to be stopped
-  // (the controller's start and stop does it) and its row names what it
-  // named before KeepRowNames. FALSE for any other write failure.
+  // (the controller's start and stop does it), and the stop puts the row back
+  // as it was at KeepRowBeforeStart, whatever values came meanwhile. FALSE
+  // for any other write failure.
   BOOL SwitchOffFailedStart();
   BOOL UpdateChangePending();
   BOOL IsToStart() const { return m_bOn && !m_bRunning; }
@@ -153,6 +156,11 @@ class CMeasChan : public CDataFile {
   LPCSTR GetRawText();
   LPCSTR GetCountText();
 
+  // The run state as the rows show it; running: the text while all is well.
+  LPCSTR RunStateText(LPCSTR running) const;
+  // Its data file's disk does not answer, or has not yet kept pace for long
+  // since: the rows show it in red.
+  BOOL IsWriteTroubled() const { return !HasWriteError() && (IsWriteHung() || IsWriteLate()); }
   // The text of a table column (ChanColumnId); "" for an unknown id.
   LPCSTR GetColumnText(int id);
   // Writes an edited cell back (ids 1, 11, 13, 15, 16, 17); FALSE for other
@@ -177,8 +185,8 @@ class CMeasChan : public CDataFile {
   LPCSTR NumberText(double value);
   // Empties path and name when no file is at the path.
   void ForgetMissingDataFile();
-  // The row after a start that did not run (see KeepRowNames).
-  void RestoreRowNames();
+  // The row after a start that did not run (see KeepRowBeforeStart).
+  void RestoreRowBeforeStart();
   // Tells the user and the report file (the refusal's source line); -1.
   int RefuseStart(int line, const std::string& text);
   double ErrorValue() const;
@@ -206,10 +214,30 @@ class CMeasChan : public CDataFile {
   DWORD m_nStartTimePending;
   DWORD m_nLastCounter;
   BYTE m_bOverwriteOk;
-  struct RowNames {
+  // What a stopped channel's row shows.
+  struct RowBeforeStart {
     std::string dir;
     std::string name;
     std::string path;
+    std::string nameFormat;
+    std::string comment;
+    std::string startText;
+    SYSTEMTIME startTime;
+    std::uint64_t startFileTime;
+    DWORD firstCounter;
+    DataFileStart start;
+    double temp;
+    double min;
+    double max;
+    float raw;
+    BYTE firstValue;
+    DWORD count;
+    DWORD lastCounter;
+    BYTE writeError;
+    std::string writeErrorText;
+    DWORD recordsKept;
+    BYTE headerFailed;
   };
-  std::optional<RowNames> m_rowBeforeStart;  // the channel's own: copies do not take it
+  std::optional<RowBeforeStart> m_rowBeforeStart;  // the channel's own: copies do not take it
+  BYTE m_bUndoStart = 0;  // the stop undoes a start whose header failed
 };

@@ -72,7 +72,7 @@ void CMeasChanList::CopyFileNames(const CMeasChanList& src) {
   for (int p = 1; p <= count; ++p) {
     CMeasChan* dst = GetAt(p);
     const CMeasChan* from = src.GetAt(p);
-    dst->KeepRowNames();
+    dst->KeepRowBeforeStart();
     dst->SetDataDir(from->GetDataDir());
     dst->SetDataFileName(from->GetDataFileName());
     dst->SetDataFilePath(from->GetDataFilePath());

@@ -54,6 +54,8 @@ int CMeasure::StartStop() {
     return 1;
   }
 
+  // The run is over: the gaps counted in it are told now.
+  ReportMissedSets();
   // Nothing runs that could wait for a start any more.
   m_bStartIncomplete = 0;
   m_bStartLossReported = 0;

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "measure/qorn_datafile.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -69,7 +70,12 @@ void CFileWriter::Flush() const {
   m_done.wait(lock, [&] { return m_closed || Idle(); });
 }
 
-std::optional<std::chrono::steady_clock::time_point> CFileWriter::WriteBegun() const {
+bool CFileWriter::IsIdle() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_closed || Idle();
+}
+
+std::optional<std::int64_t> CFileWriter::WriteBegun() const {
   std::lock_guard<std::mutex> lock(m_mutex);
   if (!m_writing) return std::nullopt;
   return m_writeBegun;
@@ -95,7 +101,7 @@ void CFileWriter::Run(const std::shared_ptr<CFileWriter>& self) {
       records.swap(w.m_records);
     }
     w.m_writing = true;
-    w.m_writeBegun = std::chrono::steady_clock::now();
+    w.m_writeBegun = platform::MonotonicMs();
     lock.unlock();
 
     DataFileFailure failure;
@@ -165,6 +171,13 @@ bool CRecordWriter::HoldsFileAt(const std::string& path) {
 
 void CRecordWriter::Flush() {
   for (const auto& file : m_files) file->Flush();
+  Prune();
+}
+
+void CRecordWriter::FlushUnlessHeld() {
+  for (const auto& file : m_files) {
+    if (!DataFileFlushHeld(file->m_file.path)) file->Flush();
+  }
   Prune();
 }
 

@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -47,9 +48,12 @@ class CFileWriter {
   bool WaitClosedUntil(std::chrono::steady_clock::time_point deadline) const;
   // Waits until everything queued is on disk or has failed.
   void Flush() const;
-  // When the write under way began; none while the thread waits for data. A
-  // disk that does not answer keeps one out.
-  std::optional<std::chrono::steady_clock::time_point> WriteBegun() const;
+  // Everything queued is on disk or has failed: the thread waits for data.
+  bool IsIdle() const;
+  // When the write under way began, in milliseconds of the program's
+  // monotonic clock; none while the thread waits for data. A disk that does
+  // not answer keeps one out.
+  std::optional<std::int64_t> WriteBegun() const;
   // The path as given to the data file, for the texts.
   const std::string& GetName() const { return m_name; }
 
@@ -68,7 +72,7 @@ class CFileWriter {
   std::string m_startBlock;                // empty: none waits
   std::string m_records;
   bool m_writing = false;  // the thread writes a batch now
-  std::chrono::steady_clock::time_point m_writeBegun;  // of that batch
+  std::int64_t m_writeBegun = 0;  // of that batch
   bool m_closing = false;
   bool m_closed = false;
   bool m_failed = false;
@@ -96,6 +100,11 @@ class CRecordWriter {
   bool HoldsFileAt(const std::string& path);
   // Waits until everything queued for every file is on disk or has failed.
   void Flush();
+  // The same, but for the files whose flushes a hook holds (see
+  // CDataFileFlushHook): tests that move the clock by hand wait so before
+  // they move it, so that a write takes no time on that clock unless they
+  // hold it.
+  void FlushUnlessHeld();
   // The end: every file is closed once its queued data is on disk, waiting at
   // most the bound for all of them. The names of the files that were not
   // closed by then, whose last records may be lost; they are left to their

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libwxgtk3.2-dev libx11-dev wx3.2-i18n xvfb xauth xdotool tzdata locales strace
+  libwxgtk3.2-dev libgtk-3-dev libx11-dev wx3.2-i18n xvfb xauth xdotool tzdata locales strace xdg-utils
 )
 
 missing=()

@@ -38,9 +38,13 @@ LPCSTR ChanCellText(CMeasChan& chan, int id) {
 BOOL ChanCellBackColor(const CMeasChan& chan, int id, COLORREF* color) {
   if (id == CHANCOL_ONOFF) {
     // Red: it runs, but its file takes no more records, or its disk does not
-    // answer.
-    const bool failing = chan.HasWriteError() || chan.IsWriteHung();
-    *color = !chan.IsRunning() ? kChanWhite : failing ? kChanRed : kChanGreen;
+    // answer or has not kept pace for long; stopped, while its last values
+    // wait for a disk that does not answer.
+    if (!chan.IsRunning()) {
+      *color = chan.IsClosing() && chan.IsWriteHung() && !chan.HasWriteError() ? kChanRed : kChanWhite;
+    } else {
+      *color = chan.HasWriteError() || chan.IsWriteTroubled() ? kChanRed : kChanGreen;
+    }
     return TRUE;
   }
   if (id == CHANCOL_STATUS) {

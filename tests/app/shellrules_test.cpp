@@ -115,7 +115,15 @@ TEST(ShellRules, AccessLockAndStatusTexts) {
   EXPECT_EQ(MeasStatusText(4, 0, 1), "Keine Antwort: 1 Kanal");
   EXPECT_EQ(MeasStatusText(4, 0, 3), "Keine Antwort: 3 Kan\xE4le");
   EXPECT_EQ(MeasStatusText(4, 1, 2), "Schreibfehler: 1 Kanal");
-  EXPECT_EQ(MeasStatusText(0, 0, 2), "Messung AUS");
+  // Stopped channels whose last values wait for a disk that does not answer.
+  EXPECT_EQ(MeasStatusText(0, 0, 2), "Keine Antwort: 2 Kan\xE4le");
+  EXPECT_EQ(MeasStatusText(4, 0, 0, 1), "Verz\xF6gert: 1 Kanal");
+  EXPECT_EQ(MeasStatusText(4, 0, 0, 2), "Verz\xF6gert: 2 Kan\xE4le");
+  EXPECT_EQ(MeasStatusText(4, 0, 1, 2), "Keine Antwort: 1 Kanal");
+  EXPECT_EQ(MeasStatusText(0, 0, 0, 1), "Messung AUS");
+  EXPECT_FALSE(MeasStatusIsFault(0, 0, 0));
+  EXPECT_TRUE(MeasStatusIsFault(0, 0, 1));
+  EXPECT_TRUE(MeasStatusIsFault(0, 1, 0));
 }
 
 // The box shows the user whose name equals the active one, not the first

@@ -5,6 +5,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <string>
 #include <vector>
@@ -131,6 +132,8 @@ class ChannelDialogs : public ::testing::Test {
   }
 
   static CMeasChan* Chan(int p) { return g_Measure.m_ChanList.GetAt(p); }
+
+  void UndoneStartLeavesTheRowAsBeforeItsOk(bool secondOk);
 
   TempDir dir_;
   std::string stp_ = dir_.file("KELVIX.STP");
@@ -324,6 +327,85 @@ TEST_F(ChannelDialogs, RefusedStartsLeaveTheRowsAndTheFileStillBeingWritten) {
   hung.Open();
   ASSERT_TRUE(Chan(1)->WaitClosed(kHangBoundMs));
   EXPECT_EQ(ReadFileBytes(held).size(), 1036u);
+}
+
+// Every text that the tables can show of a channel's row.
+std::vector<std::string> RowTexts(CMeasChan* chan) {
+  std::vector<std::string> texts;
+  for (int id = CHANCOL_NAME; id <= CHANCOL_R0; ++id) texts.emplace_back(chan->GetColumnText(id));
+  return texts;
+}
+
+// Channel A ran before: its file, three values with minimum and maximum, its
+// start time. It is started again through the dialog's OK on a new file whose
+// header the disk holds, and values come meanwhile; with secondOk, the
+// dialog's OK is pressed once more, to start channel B. Then the header
+// fails: the start is undone with its box, and A's row shows exactly what it
+// showed before its OK; the earlier file is untouched, the new one gone.
+void ChannelDialogs::UndoneStartLeavesTheRowAsBeforeItsOk(bool secondOk) {
+  Channels({"A", "B"});
+  AddUser("Anna");
+  g_UserList.SetActiveUser("Anna");
+  Run(1, "A.dat");
+  for (DWORD counter = 1; counter <= 3; ++counter) {
+    Chan(1)->TakeValue(counter, 5, static_cast<WORD>(10000 + 300 * counter));
+    ASSERT_EQ(Chan(1)->WriteNewRecord(), 0);
+  }
+  Chan(1)->SetOnFlag(FALSE);
+  g_Measure.StartStop();
+  ASSERT_TRUE(Chan(1)->WaitClosed(kHangBoundMs));
+  const std::vector<std::string> before = RowTexts(Chan(1));
+  ASSERT_EQ(before[CHANCOL_COUNT - 1], "3");
+  const std::string earlier = dir_.file("A.dat");
+  const std::string bytes = ReadFileBytes(earlier);
+
+  const std::string fresh = dir_.file("neu.dat");
+  HeldFlush hung(fresh);
+  OpenStartStop();
+  Tick(startStop_, 0);
+  TypeInto(startStop_->GetGrid(), ColumnOf(g_ProgIniFile.m_colsStart, CHANCOL_FILENAME), 0, "neu.dat");
+  ClickButton(startStop_->Item(1));
+  ASSERT_EQ(startStop_->GetReturnCode(), kIdOk);
+  g_Measure.StartStop();  // as the view does after OK
+  ASSERT_TRUE(Chan(1)->IsRunning());
+  ASSERT_TRUE(hung.WaitUntilHeld());
+  for (DWORD counter = 1; counter <= 2; ++counter) {
+    Chan(1)->TakeValue(counter, 5, static_cast<WORD>(13000 + 300 * counter));
+    ASSERT_EQ(Chan(1)->WriteNewRecord(), 0);
+  }
+  ASSERT_NE(RowTexts(Chan(1)), before);
+  if (secondOk) {
+    delete startStop_;
+    startStop_ = nullptr;
+    OpenStartStop();
+    Tick(startStop_, 1);
+    ClickButton(startStop_->Item(1));
+    ASSERT_EQ(startStop_->GetReturnCode(), kIdOk);
+    g_Measure.StartStop();
+    ASSERT_TRUE(Chan(2)->IsRunning());
+  }
+
+  hung.Fail(EIO);
+  Chan(1)->WaitWritten();
+  g_Measure.Cycle(0);  // takes the failure and undoes the start
+  EXPECT_NE(g_Measure.TakeWriteFailureMessage().find(
+                "Messkanal <A> - Datenfile konnte nicht geschrieben werden - Start abgebrochen!"),
+            std::string::npos);
+  EXPECT_FALSE(Chan(1)->IsRunning());
+  ASSERT_TRUE(Chan(1)->WaitClosed(kHangBoundMs));
+  g_Measure.Cycle(0);
+  EXPECT_EQ(RowTexts(Chan(1)), before);
+  EXPECT_EQ(ReadFileBytes(earlier), bytes);
+  const std::vector<std::string> files = secondOk ? std::vector<std::string>{"A.dat", "B.dat", "KELVIX.STP"}
+                                                  : std::vector<std::string>{"A.dat", "KELVIX.STP"};
+  EXPECT_EQ(NamesOnDisk(dir_.path()), files);
+  EXPECT_EQ(Chan(2)->IsRunning(), secondOk ? TRUE : FALSE);
+}
+
+TEST_F(ChannelDialogs, UndoneStartLeavesTheRowAsBeforeItsOk) { UndoneStartLeavesTheRowAsBeforeItsOk(false); }
+
+TEST_F(ChannelDialogs, UndoneStartLeavesTheRowAsBeforeItsOkWhateverIsConfirmedMeanwhile) {
+  UndoneStartLeavesTheRowAsBeforeItsOk(true);
 }
 
 // ---- Channel setup ----

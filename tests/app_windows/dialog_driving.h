@@ -4,6 +4,7 @@
 // the code under test runs modally, and where a table shows a column.
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/testing.h>
@@ -29,6 +30,17 @@ inline wxDialog* InnermostModal() {
     if (auto* d = dynamic_cast<wxDialog*>(w); d != nullptr && d->IsModal()) found = d;
   }
   return found;
+}
+
+// Runs fn inside the modal loop that the code under test opens next.
+inline void WhenModal(std::function<void(wxDialog*)> fn) {
+  wxTheApp->CallAfter([fn] {
+    if (wxDialog* d = InnermostModal()) {
+      fn(d);
+    } else {
+      WhenModal(fn);
+    }
+  });
 }
 
 // One step inside a dialog that the program runs modally (wxTEST_DIALOG).

@@ -21,6 +21,7 @@
 #include "app/appstart.h"
 #include "app/mainfrm.h"
 #include "app/quorin2010view.h"
+#include "app/sessionend.h"
 #include "app/settingsstore.h"
 #include "app/shelldialogs.h"
 #include "app/singleinstance.h"
@@ -79,17 +80,24 @@ class ProgramTest : public ::testing::Test {
   }
   CQuorin2010View* View() const { return frame_ != nullptr ? frame_->GetView() : nullptr; }
 
+  // The session's end closes the main window; true when it went.
+  bool EndClosesTheFrame(CSessionEnd& end) {
+    if (!end.CloseMainWindow()) return false;
+    wxTheApp->ProcessIdle();
+    if (!MainFrameGone()) return false;
+    frame_ = nullptr;
+    return true;
+  }
+
   // Closes the main window (force: as the desktop's log-off does) and lets
   // wx destroy it. True when it went.
   bool CloseProgram(bool force) { return CloseProgramInProcess(frame_, force); }
 
   // One tick of the view's timer, 100 ms of both clocks after it. The records
-  // of the tick are on disk before the next one, as the record writer's thread
-  // has them there within a tick on a sound disk.
-  void Tick() {
-    SimTick(g_Measure, [this] { View()->OnTimer(); });
-    g_Measure.m_RecordWriter.Flush();
-  }
+  // of the tick are on disk before the clocks move, as the record writer's
+  // thread has them there within a tick on a sound disk; a disk that the
+  // test holds keeps them.
+  void Tick() { SimTick(g_Measure, [this] { View()->OnTimer(); }); }
   bool TickUntil(const std::function<bool()>& cond, int limit = 600) {
     for (int i = 0; i < limit && !HasFatalFailure(); ++i) {
       if (cond()) return true;

@@ -28,17 +28,6 @@
 
 namespace {
 
-// Runs fn inside the modal loop that the code under test opens next.
-void WhenModal(std::function<void(wxDialog*)> fn) {
-  wxTheApp->CallAfter([fn] {
-    if (wxDialog* d = InnermostModal()) {
-      fn(d);
-    } else {
-      WhenModal(fn);
-    }
-  });
-}
-
 std::string MessageOf(wxDialog* d) {
   auto* box = dynamic_cast<wxGenericMessageDialog*>(d);
   return box != nullptr ? FromWx(box->GetMessage()) : std::string();
@@ -50,15 +39,6 @@ class SessionEndTest : public ProgramTest {
     PrepareUserDir(2);
     ASSERT_NE(Start(), nullptr);
     InstallWxMessageBoxes();
-  }
-
-  // The session's end closes the main window; true when it went.
-  bool EndClosesTheFrame(CSessionEnd& end) {
-    if (!end.CloseMainWindow()) return false;
-    wxTheApp->ProcessIdle();
-    if (!MainFrameGone()) return false;
-    frame_ = nullptr;
-    return true;
   }
 
   std::size_t EndLines() const {
@@ -243,10 +223,17 @@ TEST_F(SessionEndTest, FrameWaitsForAnOpenPopupMenu) {
   CSessionEnd end;
   wxMenu menu;
   menu.Append(wxID_ANY, ToWx("Tabellen Update"));
-  // Escape closes the menu once it shows, and with it the keyboard.
+  // Escape closes the menu once it shows, and with it the keyboard; an
+  // Escape that never arrived would leave the test inside the menu.
   bool open = false;
+  MenuHangBound bound;
   menu.Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& e) {
     open = true;
+    bound.Opened(&menu);
+    e.Skip();
+  });
+  menu.Bind(wxEVT_MENU_CLOSE, [&](wxMenuEvent& e) {
+    bound.Closed();
     e.Skip();
   });
   bool seenRunning = false;
@@ -265,6 +252,7 @@ TEST_F(SessionEndTest, FrameWaitsForAnOpenPopupMenu) {
   ASSERT_TRUE(ShownWithKeyboard(frame_));
   View()->CallAfter(whenOpen);
   View()->PopupMenu(&menu);
+  EXPECT_FALSE(bound.ClosedHere()) << "Escape did not close the menu";
   EXPECT_TRUE(seenRunning);
   EXPECT_FALSE(closedInside);
   ASSERT_TRUE(EndClosesTheFrame(end));

@@ -7,10 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <memory>
 #include <string>
 
 #include "support/child_process.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -112,6 +115,76 @@ TEST(SingleInstance, LockPathThatIsNoFileRefusesTheStart) {
       EXPECT_EQ(guard.GetLockProblem(),
                 Refusal("Sperrdatei <" + lock + c.detail + UserName(::geteuid()) + ">" + suffix));
     }
+  }
+}
+
+// A start tells a running instance from one that is closing (its window is
+// gone, its data files still close), also as another user.
+TEST(SingleInstance, StartSeesWhetherTheRunningInstanceIsClosing) {
+  for (const bool closing : {false, true}) {
+    SCOPED_TRACE(closing ? "closing" : "running");
+    TempDir dir;
+    const std::string shared = SharedFolder(dir);
+    CSingleInstanceGuard running(kSingleInstanceName, shared.c_str());
+    ASSERT_TRUE(running.HoldsLock());
+    if (closing) running.MarkClosing();
+    CSingleInstanceGuard second(kSingleInstanceName, shared.c_str());
+    EXPECT_TRUE(second.IsAnotherInstanceRunning());
+    EXPECT_EQ(second.IsAnotherInstanceClosing() != FALSE, closing);
+    EXPECT_EQ(RunInChild(
+                  [&] {
+                    CSingleInstanceGuard guard(kSingleInstanceName, shared.c_str());
+                    if (guard.IsAnotherInstanceClosing()) return std::string("closing");
+                    return std::string(guard.IsAnotherInstanceRunning() ? "running" : "started");
+                  },
+                  true),
+              closing ? "closing" : "running");
+  }
+}
+
+// The wait for a closing instance, each case at the moment that the wait
+// asks whether to go on: it ends with the lock once the instance has gone,
+// and without it when the lock went to an instance that runs, when the
+// caller stops it, or after its bound.
+TEST(SingleInstance, WaitForTheClosingInstance) {
+  enum class Then { kEnds, kOtherStarts, kStopped, kStaysClosing };
+  const struct {
+    const char* what;
+    Then then;
+    bool started;
+    bool othersClosing;  // what the start knows of the lock's holder then
+  } cases[] = {
+      {"ends", Then::kEnds, true, false},
+      {"another start takes the lock", Then::kOtherStarts, false, false},
+      {"stopped", Then::kStopped, false, true},
+      {"stays closing", Then::kStaysClosing, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    auto closing = std::make_unique<CSingleInstanceGuard>(kSingleInstanceName, dir.path().c_str());
+    closing->MarkClosing();
+    std::unique_ptr<CSingleInstanceGuard> other;
+    CSingleInstanceGuard start(kSingleInstanceName, dir.path().c_str());
+    ASSERT_TRUE(start.IsAnotherInstanceClosing());
+    int asked = 0;
+    const BOOL started = start.WaitForClosingInstance(c.then == Then::kStaysClosing ? std::chrono::milliseconds(0)
+                                                                                    : std::chrono::milliseconds(kHangBound),
+                                                      [&] {
+                                                        ++asked;
+                                                        if (c.then == Then::kStopped) return false;
+                                                        closing.reset();
+                                                        if (c.then == Then::kOtherStarts) {
+                                                          other = std::make_unique<CSingleInstanceGuard>(
+                                                              kSingleInstanceName, dir.path().c_str());
+                                                        }
+                                                        return true;
+                                                      });
+    EXPECT_EQ(started != FALSE, c.started);
+    EXPECT_EQ(start.HoldsLock() != FALSE, c.started);
+    EXPECT_EQ(start.IsAnotherInstanceRunning() != FALSE, !c.started);
+    EXPECT_EQ(start.IsAnotherInstanceClosing() != FALSE, c.othersClosing);
+    EXPECT_EQ(asked, c.then == Then::kStaysClosing ? 0 : 1);
   }
 }
 

@@ -141,7 +141,8 @@ TEST_F(ProgramTest, StoppingChannelShowsInItsRowUntilItsFileIsClosed) {
   ASSERT_TRUE(StartChannels({1, 3}));
   CMeasChan* chan = g_Measure.m_ChanList.GetAt(1);
   ASSERT_TRUE(TickUntil([&] { return chan->GetCountSinceStart() > 1; }));
-  HeldFlush hung(ToSystemPath(chan->GetDataFilePath()));
+  const std::string path = ToSystemPath(chan->GetDataFilePath());
+  HeldFlush hung(path);
   // A tick that waits for no file: the hung one would hold it.
   const DWORD counter = chan->GetLastCounter();
   for (int i = 0; i < 600 && chan->GetLastCounter() == counter && !HasFatalFailure(); ++i) {
@@ -161,7 +162,11 @@ TEST_F(ProgramTest, StoppingChannelShowsInItsRowUntilItsFileIsClosed) {
   EXPECT_STREQ(table->GetCellText(onOff, 0), "Wird gestoppt");
   EXPECT_EQ(View()->GetItemText(IDC_MEAS_STATUS), "Messung Ein (1 Kan\xE4le)");
 
+  ASSERT_TRUE(g_Measure.m_RecordWriter.HoldsFileAt(path));
   hung.Open();
+  // The writer closes the file after its last flush, in its own time; the
+  // ticks do not wait for that.
+  ASSERT_TRUE(WaitUntil([&] { return !g_Measure.m_RecordWriter.HoldsFileAt(path); })) << "the file was not closed";
   ASSERT_TRUE(TickUntil([&] { return !chan->IsClosing(); }));
   Tick();
   EXPECT_STREQ(table->GetCellText(onOff, 0), "Aus");
@@ -170,28 +175,18 @@ TEST_F(ProgramTest, StoppingChannelShowsInItsRowUntilItsFileIsClosed) {
 // Channel 1's disk stops answering while channels 1 and 3 measure: past the
 // bound its row and the status field say so in red, without a box, and its
 // count goes on with what came; channel 3 measures on in green. When the
-// writes come back, both are green again, and the report file has one line
-// for either change.
+// writes come back, the row and the field stay red, saying that the disk is
+// late, until it has kept pace for a minute. Stopped while its disk does not
+// answer again, the channel's row stays red until its file is closed. The
+// report file has a line for the first hang and its end, and one that counts
+// the second when the file is closed.
 TEST_F(ProgramTest, HungDiskShowsInTheMainWindowUntilItAnswers) {
   PrepareUserDir(4);
   ASSERT_NE(Start(), nullptr);
   ASSERT_TRUE(StartChannels({1, 3}));
   CMeasChan* chan = g_Measure.m_ChanList.GetAt(1);
-  CMeasChan* sound = g_Measure.m_ChanList.GetAt(3);
   ASSERT_TRUE(TickUntil([&] { return chan->GetCountSinceStart() > 1; }));
-  HeldFlush hung(ToSystemPath(chan->GetDataFilePath()));
-  // Ticks that wait for the sound file alone: the hung one would hold them.
-  auto tick = [&] {
-    SimTick(g_Measure, [this] { View()->OnTimer(); });
-    sound->WaitWritten();
-  };
-  const DWORD counter = chan->GetLastCounter();
-  for (int i = 0; i < 600 && chan->GetLastCounter() == counter && !HasFatalFailure(); ++i) tick();
-  ASSERT_TRUE(hung.WaitUntilHeld());
-
   g_Measure.SetWriteHungBound(std::chrono::milliseconds(0));
-  tick();
-  wxTheApp->ProcessPendingEvents();
   CGridResultChan* table = View()->GetResultTable();
   ASSERT_NE(table, nullptr);
   const CGridColInfo& cols = g_ProgIniFile.m_colsResult;
@@ -202,33 +197,75 @@ TEST_F(ProgramTest, HungDiskShowsInTheMainWindowUntilItAnswers) {
     table->GetDisplayCell(onOff, row, &cell);
     return cell.GetBackColor();
   };
-  EXPECT_STREQ(table->GetCellText(onOff, 0), "Datentr\xE4ger antwortet nicht");
-  EXPECT_EQ(rowColour(0), kChanRed);
-  {
+  auto fits = [&](int row) {
     wxGrid* grid = table->GetGridWindow();
     wxClientDC dc(grid);
     dc.SetFont(grid->GetDefaultCellFont());
-    EXPECT_GE(grid->GetColSize(onOff), dc.GetTextExtent(ToWx(table->GetCellText(onOff, 0))).GetWidth() + 6);
+    return grid->GetColSize(onOff) >= dc.GetTextExtent(ToWx(table->GetCellText(onOff, row))).GetWidth() + 6;
+  };
+  auto holdTheDisk = [&](HeldFlush& hung) {
+    const DWORD counter = chan->GetLastCounter();
+    for (int i = 0; i < 600 && chan->GetLastCounter() == counter && !HasFatalFailure(); ++i) Tick();
+    ASSERT_TRUE(hung.WaitUntilHeld());
+    Tick();
+    wxTheApp->ProcessPendingEvents();
+  };
+
+  {
+    HeldFlush hung(ToSystemPath(chan->GetDataFilePath()));
+    holdTheDisk(hung);
+    EXPECT_STREQ(table->GetCellText(onOff, 0), "Datentr\xE4ger antwortet nicht");
+    EXPECT_EQ(rowColour(0), kChanRed);
+    EXPECT_TRUE(fits(0));
+    EXPECT_EQ(table->GetCellText(count, 0), std::to_string(chan->GetCountSinceStart()));
+    EXPECT_STREQ(table->GetCellText(onOff, 2), "Messung");
+    EXPECT_EQ(rowColour(2), kChanGreen);
+    EXPECT_EQ(View()->GetItemText(IDC_MEAS_STATUS), "Keine Antwort: 1 Kanal");
+    EXPECT_TRUE(TextFitsField(IDC_MEAS_STATUS));
+    EXPECT_EQ(FieldColour(IDC_MEAS_STATUS), kRed);
+    EXPECT_EQ(boxes_.count(), 0u);
+
+    hung.Open();
+    ASSERT_TRUE(TickUntil([] { return g_Measure.CountWriteHangs() == 0; }));
+    Tick();
   }
-  EXPECT_EQ(table->GetCellText(count, 0), std::to_string(chan->GetCountSinceStart()));
-  EXPECT_STREQ(table->GetCellText(onOff, 2), "Messung");
-  EXPECT_EQ(rowColour(2), kChanGreen);
-  EXPECT_EQ(View()->GetItemText(IDC_MEAS_STATUS), "Keine Antwort: 1 Kanal");
+  EXPECT_STREQ(table->GetCellText(onOff, 0), "Datentr\xE4ger verz\xF6gert");
+  EXPECT_EQ(rowColour(0), kChanRed);
+  EXPECT_TRUE(fits(0));
+  EXPECT_EQ(View()->GetItemText(IDC_MEAS_STATUS), "Verz\xF6gert: 1 Kanal");
   EXPECT_TRUE(TextFitsField(IDC_MEAS_STATUS));
   EXPECT_EQ(FieldColour(IDC_MEAS_STATUS), kRed);
-  EXPECT_EQ(boxes_.count(), 0u);
-
-  hung.Open();
-  ASSERT_TRUE(TickUntil([] { return g_Measure.CountWriteHangs() == 0; }));
+  ASSERT_TRUE(TickUntil([] { return g_Measure.CountWriteLate() == 0; }, 700));
   Tick();
   EXPECT_STREQ(table->GetCellText(onOff, 0), "Messung");
   EXPECT_EQ(rowColour(0), kChanGreen);
   EXPECT_EQ(View()->GetItemText(IDC_MEAS_STATUS), "Messung Ein (2 Kan\xE4le)");
   EXPECT_EQ(FieldColour(IDC_MEAS_STATUS), kGreen);
+
+  {
+    HeldFlush hung(ToSystemPath(chan->GetDataFilePath()));
+    holdTheDisk(hung);
+    chan->SetOnFlag(FALSE);
+    ASSERT_EQ(g_Measure.StartStop(), 1);
+    Tick();
+    EXPECT_STREQ(table->GetCellText(onOff, 0), "Datentr\xE4ger antwortet nicht");
+    EXPECT_EQ(rowColour(0), kChanRed);
+    EXPECT_EQ(View()->GetItemText(IDC_MEAS_STATUS), "Keine Antwort: 1 Kanal");
+    EXPECT_EQ(FieldColour(IDC_MEAS_STATUS), kRed);
+    hung.Open();
+    ASSERT_TRUE(chan->WaitClosed(kHangBoundMs));
+    Tick();
+  }
+  EXPECT_STREQ(table->GetCellText(onOff, 0), "Aus");
+  EXPECT_EQ(rowColour(0), kChanWhite);
+  EXPECT_EQ(View()->GetItemText(IDC_MEAS_STATUS), "Messung Ein (1 Kan\xE4le)");
+  EXPECT_EQ(FieldColour(IDC_MEAS_STATUS), kGreen);
+
   const std::string log = ReadFileBytes(UserFile("KELVIX.LOG"));
   EXPECT_EQ(CountOf(log, "Messkanal <Kanal 1> - Datentr\xE4ger antwortet nicht"), 1u) << log;
   EXPECT_EQ(CountOf(log, "Messkanal <Kanal 1> - Datentr\xE4ger antwortet wieder"), 1u) << log;
-  EXPECT_EQ(CountOf(log, "Datentr\xE4ger"), 2u) << log;
+  EXPECT_EQ(CountOf(log, "Messkanal <Kanal 1> - Datentr\xE4ger antwortete 1 mal verz\xF6gert"), 1u) << log;
+  EXPECT_EQ(CountOf(log, "Datentr\xE4ger"), 3u) << log;
   EXPECT_EQ(boxes_.count(), 0u);
 }
 

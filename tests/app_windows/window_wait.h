@@ -4,9 +4,12 @@
 // folder. The display answers from a process of its own, in its own time;
 // the hang bound only ends a wait that a fault made endless.
 
+#include <dlfcn.h>
 #include <wx/app.h>
 #include <wx/event.h>
 #include <wx/eventfilter.h>
+#include <wx/menu.h>
+#include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
@@ -61,4 +64,56 @@ class KeyReleases : public wxEventFilter {
  private:
   const int keyCode_;
   int count_ = 0;
+};
+
+// Closes a pop-up menu without the display's input; false where the
+// toolkit gives no way. GTK's own call, looked up in the process: the tests
+// are linked to wxWidgets alone.
+inline bool PopDownMenu(wxMenu* menu) {
+#ifdef __WXGTK__
+  using PopDown = void (*)(GtkWidget*);
+  const auto popDown = reinterpret_cast<PopDown>(::dlsym(RTLD_DEFAULT, "gtk_menu_popdown"));
+  if (popDown != nullptr && menu != nullptr && menu->m_menu != nullptr) {
+    popDown(menu->m_menu);
+    return true;
+  }
+#endif
+  (void)menu;
+  return false;
+}
+
+// A pop-up menu runs a loop of its own that only a key or a click ends. A
+// test that sends one tells this when the menu opens and when it closes
+// (wxEVT_MENU_OPEN, wxEVT_MENU_CLOSE): should the key never arrive, the
+// menu is closed here once the hang bound has passed, so that the test
+// fails instead of hanging inside the menu.
+class MenuHangBound {
+ public:
+  MenuHangBound() {
+    timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+      if (menu_ == nullptr || std::chrono::steady_clock::now() < deadline_) return;
+      timer_.Stop();
+      closedHere_ = PopDownMenu(menu_);
+    });
+  }
+  MenuHangBound(const MenuHangBound&) = delete;
+  MenuHangBound& operator=(const MenuHangBound&) = delete;
+
+  void Opened(wxMenu* menu) {
+    menu_ = menu;
+    deadline_ = std::chrono::steady_clock::now() + kHangBound;
+    timer_.Start(50);
+  }
+  void Closed() {
+    timer_.Stop();
+    menu_ = nullptr;
+  }
+  // The menu was closed here: no key or click ended it.
+  bool ClosedHere() const { return closedHere_; }
+
+ private:
+  wxTimer timer_;
+  wxMenu* menu_ = nullptr;
+  std::chrono::steady_clock::time_point deadline_;
+  bool closedHere_ = false;
 };

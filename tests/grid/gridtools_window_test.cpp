@@ -362,8 +362,15 @@ TEST_F(TableFixture, PopupChoiceComesBackToTheTable) {
   ASSERT_TRUE(YieldUntil([&] { return wxGetMousePosition() == away; }));
   bool open = false;
   int highlighted = wxID_NONE;
+  // Keys that went astray would leave the test inside the menu.
+  MenuHangBound bound;
   Grid()->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& e) {
     open = true;
+    bound.Opened(e.GetMenu());
+    e.Skip();
+  });
+  Grid()->Bind(wxEVT_MENU_CLOSE, [&](wxMenuEvent& e) {
+    bound.Closed();
     e.Skip();
   });
   Grid()->Bind(wxEVT_MENU_HIGHLIGHT, [&](wxMenuEvent& e) {
@@ -372,7 +379,6 @@ TEST_F(TableFixture, PopupChoiceComesBackToTheTable) {
   });
   wxTimer keys;
   int sent = 0;
-  int polls = 0;
   keys.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
     if (!open) return;
     if (sent == 0) {
@@ -381,13 +387,12 @@ TEST_F(TableFixture, PopupChoiceComesBackToTheTable) {
     } else if (sent == 1 && highlighted != wxID_NONE) {
       sim.Char(WXK_RETURN);
       ++sent;
-    } else if (++polls == 2000) {
-      sim.Char(WXK_ESCAPE);  // keys that went astray leave no menu open
     }
   });
   keys.Start(10);
   const UINT chosen = table->ShowContextMenu(kColName, 1, CellCentre(kColName, 1));
   keys.Stop();
+  EXPECT_FALSE(bound.ClosedHere()) << "the keys did not reach the menu";
   EXPECT_TRUE(open);
   EXPECT_EQ(sent, 2);
   EXPECT_EQ(chosen, ID_GRID_ALL_OFF);

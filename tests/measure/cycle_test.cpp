@@ -17,6 +17,7 @@
 #include "measure/chan_support.h"
 #include "measure/qorn_meas.h"
 #include "support/count_of.h"
+#include "support/flapping_flush.h"
 #include "support/held_flush.h"
 #include "support/manual_clock.h"
 #include "support/temp_dir.h"
@@ -60,10 +61,13 @@ class CycleTest : public ::testing::Test {
     meas_.m_pChannel = &chan_;
   }
 
+  // One cycle; the data files get what it gave them (but those whose disk
+  // the test holds) before the clock moves on.
   void Tick(int n = 1, BYTE permission = 1) {
     for (int i = 0; i < n; ++i) {
       ++cycle_;
       meas_.Cycle(permission);
+      meas_.m_RecordWriter.FlushUnlessHeld();
       platform::AdvanceClockMs(100);
       module_.Serve(chan_, cycle_);
     }
@@ -108,7 +112,13 @@ class CycleTest : public ::testing::Test {
     return true;
   }
 
-  std::string DataFile(int position) const { return dir_.file("ch" + std::to_string(position) + ".dat"); }
+  std::string DataFile(int position) const { return dataDir_ + "/ch" + std::to_string(position) + ".dat"; }
+  // The data files go to a disk in memory: a long run's flushes then take
+  // no time of the test machine's.
+  void DataFilesInMemory() {
+    memory_ = std::make_unique<TempDir>("/dev/shm");
+    dataDir_ = memory_->path();
+  }
   // The data file once the record writer has put what it was given on disk.
   std::string Written(int position) {
     meas_.m_RecordWriter.Flush();
@@ -153,6 +163,8 @@ class CycleTest : public ::testing::Test {
   }
 
   TempDir dir_;
+  std::string dataDir_ = dir_.path();  // where the channels' data files go
+  std::unique_ptr<TempDir> memory_;
   ManualClockScope clock_;
   std::string log_;
   CCanKvaserChannel chan_{nullptr};
@@ -304,6 +316,76 @@ TEST_F(CycleTest, SilentModule) {
   Tick(50);
   EXPECT_EQ(module_.Count("4:3"), 1);
   EXPECT_EQ(module_.Count("4:5:10"), 1);
+}
+
+// The module drops out for half a minute while a channel runs: the report
+// file says when it is missed, when it answers again and which values its
+// silence cost. Further drop-outs within the hour are counted, and told once
+// the hour is up; what is left, at the stop and at the end.
+TEST_F(CycleTest, RecurringDropOutsAreToldOnceAndThenCountedHourly) {
+  // Requests time out by whole seconds of the monotonic clock: from a whole
+  // second on, the times in the lines are the same in every run.
+  platform::AdvanceClockMs(1000 - platform::MonotonicMs() % 1000);
+  DataFilesInMemory();
+  module_.journal = false;
+  InitWithModule(1, 2);
+  Connect();
+  QuietPoint();
+  ASSERT_EQ(Switch({1}, true), 1);
+  WaitForSet(1);
+  const auto log = [&] { return ReadFileBytes(log_); };
+  const auto dropOut = [&] {
+    module_.silent = true;
+    Tick(300);
+    module_.silent = false;
+    ASSERT_TRUE(TickUntil([&] { return meas_.m_bConnectionOk == 1; }));
+    WaitForSet(module_.counter + 1);
+  };
+  const std::size_t start = log().size();
+  dropOut();
+  const std::string first = log().substr(start);
+  EXPECT_NE(first.find("Modul antwortet nicht seit 4 s - Messwerte fehlen, bis es wieder antwortet (-13) - Datei: "
+                       "qorn_meas"),
+            std::string::npos)
+      << first;
+  EXPECT_NE(first.find("Modul antwortet wieder nach 32 s "), std::string::npos) << first;
+  EXPECT_NE(first.find("32 Messwerte (Z\xE4hler 2 bis 33) nicht vom Modul abgeholt - fehlen in den Datenfiles (-11)"),
+            std::string::npos)
+      << first;
+  EXPECT_EQ(CountOf(first, "\r\n"), 3u) << first;
+
+  // Four more in the hour: nothing more until it is up.
+  const std::size_t told = log().size();
+  for (int i = 0; i < 4; ++i) {
+    Tick(6000);
+    dropOut();
+  }
+  EXPECT_EQ(log().size(), told);
+  ASSERT_TRUE(TickUntil(
+      [&] { return CountOf(log(), "mal ohne Antwort") + CountOf(log(), "weiteren L\xFC" "cken") == 2; }, 40000));
+  Tick(6000);
+  const std::string hour = log().substr(told);
+  EXPECT_NE(hour.find("Modul 4 mal ohne Antwort (l\xE4ngste 32 s) (-13)"), std::string::npos) << hour;
+  EXPECT_NE(hour.find("Messwerte in 4 weiteren L\xFC" "cken (zuletzt Z\xE4hler "), std::string::npos) << hour;
+  EXPECT_EQ(CountOf(hour, "\r\n"), 2u) << hour;
+
+  // One more, told at the stop and at the end.
+  dropOut();
+  const std::size_t counted = log().size();
+  ASSERT_EQ(Switch({1}, false), 2);
+  EXPECT_NE(log().find("Messwerte in 1 weiteren L\xFC" "cken", counted), std::string::npos);
+  EXPECT_EQ(meas_.Exit(), 0);
+  const std::string end = log().substr(counted);
+  EXPECT_NE(end.find("Modul 1 mal ohne Antwort (l\xE4ngste 32 s) (-13)"), std::string::npos) << end;
+  EXPECT_EQ(CountOf(end, "\r\n"), 2u) << end;
+  // Every missed value is in a line.
+  const std::string all = log();
+  std::size_t missed = 0;
+  for (std::size_t at = all.find(" nicht vom Modul abgeholt"); at != std::string::npos;
+       at = all.find(" nicht vom Modul abgeholt", at + 1)) {
+    missed += std::strtoul(all.c_str() + all.rfind('\n', at) + 1, nullptr, 10);
+  }
+  EXPECT_EQ(missed, meas_.m_ChanList.GetAt(1)->GetCountSinceStart() - Records(Written(1)).size());
 }
 
 TEST_F(CycleTest, TenFramesPerCycle) {
@@ -663,21 +745,26 @@ TEST_F(CycleTest, StartWhoseHeaderFailsLeavesTheOthersMeasuring) {
 // ---- A disk that does not answer ----
 
 const char kNotAnswering[] = "Datentr\xE4ger antwortet nicht";
+const char kLate[] = "Datentr\xE4ger verz\xF6gert";
 
-// One channel's disk holds its flushes. The cycles here run once the other
-// files' writers have put on disk what they were given, so that a cycle
-// sees no write out but the held one's.
+// One channel's disk holds its flushes, or answers them late. Every time is
+// the cycle's clock, which the test drives; the other files' writes take
+// none of it (see Tick).
 class HungDiskTest : public CycleTest {
  protected:
   CMeasChan* Chan(int position) const { return meas_.m_ChanList.GetAt(position); }
   void TickWritten() {
-    for (int p = 1; p <= meas_.m_ChanList.GetCount(); ++p) {
-      if (p != held_) Chan(p)->WaitWritten();
-    }
     Tick();
+    if (!late_) return;
+    ASSERT_TRUE(late_->Moved());
+    // The late file's writer has taken what it was given, so that its writes
+    // begin on the clock of the cycle that gave it: held, or done.
+    if (settleLate_) {
+      ASSERT_TRUE(WaitUntil([&] { return late_->Holding() || !Chan(1)->IsWritePending(); }));
+    }
   }
-  bool TickWrittenUntil(const std::function<bool()>& cond) {
-    for (int i = 0; i < 3000; ++i) {
+  bool TickWrittenUntil(const std::function<bool()>& cond, int limit = 3000) {
+    for (int i = 0; i < limit; ++i) {
       if (cond()) return true;
       TickWritten();
     }
@@ -688,9 +775,11 @@ class HungDiskTest : public CycleTest {
     TickWritten();
     TickWritten();
   }
-  // Channels 1 to `channels` run and have their first value on disk; then
-  // channel 1's disk holds the flush of its second.
-  void StartAndHoldTheFirst(int channels) {
+  // The monotonic time at which the last cycle ran.
+  static std::int64_t CycleMs() { return platform::MonotonicMs() - 100; }
+  // Channels 1 to `channels` run at 1 s (the bound is 10 s) and have their
+  // first value on disk.
+  void StartChannels(int channels) {
     InitWithModule(1, channels);
     Connect();
     QuietPoint();
@@ -702,105 +791,129 @@ class HungDiskTest : public CycleTest {
     ASSERT_EQ(meas_.StartStop(), 1);
     WaitForSet(1);
     meas_.m_RecordWriter.Flush();
+  }
+  // Then channel 1's disk holds the flush of its second.
+  void StartAndHoldTheFirst(int channels) {
+    StartChannels(channels);
     hung_ = std::make_unique<HeldFlush>(DataFile(1));
-    held_ = 1;
     WaitForSetWritten(2);
     ASSERT_TRUE(hung_->WaitUntilHeld());
   }
-  // The disk answers again, or with a failure.
+  // Or channel 1's disk answers each flush this late.
+  void AnswerTheFirstLate(std::int64_t delayMs) {
+    late_ = std::make_unique<FlappingFlush>(DataFile(1), delayMs);
+  }
+  // The disk answers again, or with a failure, before the next cycle.
   void Answer(int error = 0) {
     if (error != 0) {
       hung_->Fail(error);
     } else {
       hung_->Open();
     }
-    held_ = 0;
+    Chan(1)->WaitWritten();
+  }
+  // Stops channel 1 and ticks until its file is closed: a late disk takes
+  // its last writes as the clock moves, the close itself what it takes.
+  void StopTheFirst() {
+    Chan(1)->SetOnFlag(FALSE);
+    meas_.StartStop();
+    ASSERT_TRUE(TickWrittenUntil([&] { return !Chan(1)->IsWritePending(); }));
+    ASSERT_TRUE(Chan(1)->WaitClosed(kHangBoundMs));
+    TickWritten();
   }
   std::string Log() const { return ReadFileBytes(log_); }
 
   std::unique_ptr<HeldFlush> hung_;
-  int held_ = 0;  // the channel whose file's flush is held
+  std::unique_ptr<FlappingFlush> late_;
+  bool settleLate_ = true;
 };
 
-// Once the file's write has been out for the bound, its row and the status
-// say that its disk does not answer, and one line in the report file; the
-// other channels measure on. When the writes come back, the row says
-// "Messung" again, one more line says so, and the file holds every value
-// that the row counted meanwhile.
+// Once the file's write has been out for the bound (10 s at 1 s), its row and
+// the status say that its disk does not answer, with one line in the report
+// file; the other channels measure on. When the writes come back, one more
+// line says after how long, and the file holds every value that the row
+// counted meanwhile. The row stays red, saying that the disk is late, until
+// it has kept pace for a minute.
 TEST_F(HungDiskTest, RowAndStatusShowItUntilTheWritesComeBack) {
   StartAndHoldTheFirst(3);
   const DWORD errors = g_LogFile.GetErrorCount();
 
-  // The bound as the test sets it: an hour, which the held write never
-  // reaches here; then none, which it has reached at once.
-  meas_.SetWriteHungBound(std::chrono::hours(1));
-  for (int i = 0; i < 3; ++i) TickWritten();
-  EXPECT_STREQ(Chan(1)->GetColumnText(CHANCOL_ONOFF), "Messung");
-  EXPECT_EQ(meas_.CountWriteHangs(), 0);
-
-  meas_.SetWriteHungBound(std::chrono::milliseconds(0));
-  meas_.m_bStatusChanged = 0;
-  TickWritten();
-  EXPECT_EQ(meas_.m_bStatusChanged, 1);
-  EXPECT_EQ(meas_.CountWriteHangs(), 1);
+  ASSERT_TRUE(TickWrittenUntil([&] { return meas_.CountWriteHangs() == 1; }));
+  const std::int64_t hungAt = CycleMs();
   EXPECT_EQ(meas_.CountWriteFailures(), 0);
   for (int id : {CHANCOL_ONOFF, CHANCOL_STATUS}) EXPECT_STREQ(Chan(1)->GetColumnText(id), kNotAnswering) << id;
   // The copies that the start dialog shows tell it as well.
   EXPECT_STREQ(CMeasChan(*Chan(1)).GetColumnText(CHANCOL_STATUS), kNotAnswering);
   // Nothing is lost yet: no box.
   EXPECT_EQ(meas_.TakeWriteFailureMessage(), "");
-
-  WaitForSetWritten(4);
-  for (int p : {2, 3}) {
-    SCOPED_TRACE(p);
-    EXPECT_STREQ(Chan(p)->GetColumnText(CHANCOL_ONOFF), "Messung");
-    EXPECT_EQ(Records(ReadFileBytes(DataFile(p))).size(), 4u);
-  }
-  // The row counts what came, as the file will hold it.
-  EXPECT_STREQ(Chan(1)->GetCountText(), "4");
-  EXPECT_STREQ(Chan(1)->GetColumnText(CHANCOL_ONOFF), kNotAnswering);
-  EXPECT_EQ(meas_.CountWriteHangs(), 1);
   std::string log = Log();
   EXPECT_EQ(CountOf(log, "Datentr\xE4ger"), 1u) << log;
-  EXPECT_NE(log.find("Messkanal <K1> - Datentr\xE4ger antwortet nicht seit 0 s: Datenfile <" + DataFile(1) +
+  // Told at the bound itself.
+  EXPECT_NE(log.find("Messkanal <K1> - Datentr\xE4ger antwortet nicht seit 10 s: Datenfile <" + DataFile(1) +
                      "> (-4) - Datei: qorn_datafile"),
             std::string::npos)
       << log;
   EXPECT_EQ(g_LogFile.GetErrorCount(), errors + 1);
 
+  // 25 s more: the others write every value, and the row counts what came,
+  // as the file will hold it.
+  for (int i = 0; i < 250; ++i) TickWritten();
+  for (int p : {2, 3}) {
+    SCOPED_TRACE(p);
+    EXPECT_STREQ(Chan(p)->GetColumnText(CHANCOL_ONOFF), "Messung");
+    EXPECT_EQ(Records(ReadFileBytes(DataFile(p))).size(), Chan(p)->GetCountSinceStart());
+  }
+  EXPECT_GE(Chan(1)->GetCountSinceStart(), 35u);
+  EXPECT_STREQ(Chan(1)->GetCountText(), std::to_string(Chan(1)->GetCountSinceStart()).c_str());
+  EXPECT_STREQ(Chan(1)->GetColumnText(CHANCOL_ONOFF), kNotAnswering);
+  EXPECT_EQ(meas_.CountWriteHangs(), 1);
+
   Answer();
-  meas_.m_bStatusChanged = 0;
   TickWritten();
-  EXPECT_EQ(meas_.m_bStatusChanged, 1);
+  const std::int64_t answeredAt = CycleMs();
   EXPECT_EQ(meas_.CountWriteHangs(), 0);
+  EXPECT_EQ(meas_.CountWriteLate(), 1);
+  for (int id : {CHANCOL_ONOFF, CHANCOL_STATUS}) EXPECT_STREQ(Chan(1)->GetColumnText(id), kLate) << id;
+  log = Log();
+  const int outFor = static_cast<int>((answeredAt - hungAt + 10000) / 1000);
+  EXPECT_GE(outFor, 35);
+  EXPECT_NE(log.find("Messkanal <K1> - Datentr\xE4ger antwortet wieder nach " + std::to_string(outFor) +
+                     " s: Datenfile <" + DataFile(1) + "> "),
+            std::string::npos)
+      << log;
+
+  // A minute of keeping pace, and all is well again.
+  ASSERT_TRUE(TickWrittenUntil([&] { return meas_.CountWriteLate() == 0; }));
+  EXPECT_EQ(CycleMs() - answeredAt, 60000);
   for (int id : {CHANCOL_ONOFF, CHANCOL_STATUS}) {
     EXPECT_STREQ(Chan(1)->GetColumnText(id), id == CHANCOL_ONOFF ? "Messung" : "Run") << id;
   }
-  WaitForSetWritten(5);
   log = Log();
   EXPECT_EQ(CountOf(log, "Datentr\xE4ger"), 2u) << log;
-  EXPECT_EQ(CountOf(log, "Messkanal <K1> - Datentr\xE4ger antwortet nicht"), 1u) << log;
-  EXPECT_EQ(CountOf(log, "Messkanal <K1> - Datentr\xE4ger antwortet wieder nach "), 1u) << log;
-  EXPECT_NE(log.find("s: Datenfile <" + DataFile(1) + "> \r\n"), std::string::npos) << log;
   EXPECT_EQ(g_LogFile.GetErrorCount(), errors + 1);
   EXPECT_EQ(Records(Written(1)).size(), Chan(1)->GetCountSinceStart());
-  EXPECT_EQ(Chan(1)->GetCountSinceStart(), 5u);
 }
 
-// Stopped while its disk does not answer, a channel shows that it is being
-// stopped, as any other does, and no longer counts among the running ones;
-// once its file is closed, the report file says that the disk answered.
-TEST_F(HungDiskTest, StoppedChannelShowsThatItIsBeingStopped) {
+// Stopped while its disk does not answer, a channel no longer runs, but its
+// row and the status stay red until its file is closed: its last values are
+// not on disk yet, also when no channel runs any more. Once the file is
+// closed, the report file says that the disk answered, and the row says
+// "Aus".
+TEST_F(HungDiskTest, StoppedChannelStaysRedUntilItsFileIsClosed) {
   StartAndHoldTheFirst(2);
-  meas_.SetWriteHungBound(std::chrono::milliseconds(0));
-  TickWritten();
-  ASSERT_EQ(meas_.CountWriteHangs(), 1);
+  ASSERT_TRUE(TickWrittenUntil([&] { return meas_.CountWriteHangs() == 1; }));
 
   Chan(1)->SetOnFlag(FALSE);
   ASSERT_EQ(meas_.StartStop(), 1);
   TickWritten();
-  for (int id : {CHANCOL_ONOFF, CHANCOL_STATUS}) EXPECT_STREQ(Chan(1)->GetColumnText(id), "Wird gestoppt") << id;
-  EXPECT_EQ(meas_.CountWriteHangs(), 0);
+  EXPECT_TRUE(Chan(1)->IsClosing());
+  for (int id : {CHANCOL_ONOFF, CHANCOL_STATUS}) EXPECT_STREQ(Chan(1)->GetColumnText(id), kNotAnswering) << id;
+  EXPECT_EQ(meas_.CountRunning(), 1);
+  EXPECT_EQ(meas_.CountWriteHangs(), 1);
+  Chan(2)->SetOnFlag(FALSE);
+  ASSERT_EQ(meas_.StartStop(), 2);
+  TickWritten();
+  EXPECT_EQ(meas_.CountWriteHangs(), 1);
 
   Answer();
   ASSERT_TRUE(Chan(1)->WaitClosed(kHangBoundMs));
@@ -809,6 +922,7 @@ TEST_F(HungDiskTest, StoppedChannelShowsThatItIsBeingStopped) {
   EXPECT_EQ(CountOf(Log(), "Messkanal <K1> - Datentr\xE4ger antwortet wieder"), 1u);
   TickWritten();
   EXPECT_STREQ(Chan(1)->GetColumnText(CHANCOL_ONOFF), "Aus");
+  EXPECT_EQ(meas_.CountWriteHangs(), 0);
   const std::string log = Log();
   EXPECT_EQ(CountOf(log, "Messkanal <K1> - Datentr\xE4ger antwortet nicht"), 1u) << log;
   EXPECT_EQ(CountOf(log, "Messkanal <K1> - Datentr\xE4ger antwortet wieder"), 1u) << log;
@@ -826,6 +940,7 @@ TEST_F(HungDiskTest, WriteThatFailsAtLastShowsAsAWriteFailure) {
   Answer(EIO);
   TickWritten();
   EXPECT_EQ(meas_.CountWriteHangs(), 0);
+  EXPECT_EQ(meas_.CountWriteLate(), 0);
   EXPECT_EQ(meas_.CountWriteFailures(), 1);
   EXPECT_STREQ(Chan(1)->GetColumnText(CHANCOL_ONOFF), "Schreibfehler");
   EXPECT_NE(meas_.TakeWriteFailureMessage(), "");
@@ -834,6 +949,117 @@ TEST_F(HungDiskTest, WriteThatFailsAtLastShowsAsAWriteFailure) {
   EXPECT_EQ(CountOf(log, "Messkanal <K1> - Datentr\xE4ger antwortet nicht"), 1u) << log;
   EXPECT_EQ(CountOf(log, "antwortet wieder"), 0u) << log;
   EXPECT_EQ(CountOf(log, "fehlgeschlagen"), 1u) << log;
+}
+
+// A disk that answers every flush just over the bound, as a slow share does,
+// for three minutes: the report file has its first hang and its end, and at
+// the stop how often it answered late and how late at most; the row and the
+// status stay red while it flaps, and the file holds every value.
+TEST_F(HungDiskTest, FlappingDiskWritesAFewLinesAndStaysRed) {
+  DataFilesInMemory();
+  StartChannels(2);
+  AnswerTheFirstLate(11000);
+  ASSERT_TRUE(TickWrittenUntil([&] { return meas_.CountWriteHangs() == 1; }));
+  const std::int64_t from = CycleMs();
+  int looks = 0;
+  int red = 0;
+  while (CycleMs() - from < 180000) {
+    TickWritten();
+    ++looks;
+    if (Chan(1)->IsWriteTroubled() && meas_.CountWriteHangs() + meas_.CountWriteLate() == 1) ++red;
+    ASSERT_STREQ(Chan(2)->GetColumnText(CHANCOL_ONOFF), "Messung");
+  }
+  EXPECT_EQ(red, looks);
+  EXPECT_GE(late_->Flushes(), 16);
+  StopTheFirst();
+
+  const std::string log = Log();
+  EXPECT_LE(CountOf(log, "Messkanal <K1>"), 4u) << log;
+  EXPECT_EQ(CountOf(log, "Messkanal <K1> - Datentr\xE4ger antwortet nicht seit 10 s"), 1u) << log;
+  EXPECT_EQ(CountOf(log, "Messkanal <K1> - Datentr\xE4ger antwortet wieder nach 11 s"), 1u) << log;
+  EXPECT_EQ(CountOf(log, " mal verz\xF6gert (l\xE4ngste 11 s): Datenfile <" + DataFile(1) + "> (-4)"), 1u) << log;
+  EXPECT_EQ(CountOf(log, "Messkanal <K2>"), 0u) << log;
+  EXPECT_EQ(Records(Written(1)).size(), Chan(1)->GetCountSinceStart());
+  EXPECT_GE(Chan(1)->GetCountSinceStart(), 190u);
+  EXPECT_FALSE(late_->TimedOut());
+}
+
+// The numbers that follow `prefix` in the text, added up.
+unsigned long SumAfter(const std::string& text, const std::string& prefix) {
+  unsigned long sum = 0;
+  for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1)) {
+    sum += std::strtoul(text.c_str() + at + prefix.size(), nullptr, 10);
+  }
+  return sum;
+}
+
+// The numbers that begin the lines that hold `mark`, added up.
+unsigned long SumOfLinesWith(const std::string& text, const std::string& mark) {
+  unsigned long sum = 0;
+  for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) {
+    const std::size_t begin = text.rfind('\n', at);
+    sum += std::strtoul(text.c_str() + (begin == std::string::npos ? 0 : begin + 1), nullptr, 10);
+  }
+  return sum;
+}
+
+// A week unattended with faults that keep coming back: the data file's disk
+// answers every flush just over the bound, the module drops out for half a
+// minute every 20 minutes, and every 7 minutes the window is held up for
+// 3 s, so that value sets are missed. Each fault costs a few lines an hour
+// at most, and the report file stays far below its limit; yet every hang,
+// drop-out and missed value is told or counted in a line. (Under the
+// sanitizers, which slow the cycle many times over, a day of it.)
+TEST_F(HungDiskTest, AWeekOfRecurringFaultsKeepsTheReportFileSmall) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  constexpr int kDays = 1;
+#else
+  constexpr int kDays = 7;
+#endif
+  // A disk in memory: the week's flushes are the held ones, not the test
+  // machine's.
+  DataFilesInMemory();
+  module_.journal = false;
+  settleLate_ = false;
+  StartChannels(1);
+  AnswerTheFirstLate(11000);
+  constexpr std::int64_t kDay = 24 * 3600 * 1000LL;
+  const std::int64_t from = CycleMs();
+  std::vector<long> perDay;
+  long before = FileSize(log_);
+  unsigned long dropOuts = 0;
+  for (int day = 0; day < kDays; ++day) {
+    while (CycleMs() - from < (day + 1) * kDay) {
+      const std::int64_t t = CycleMs() - from;
+      const bool silent = t % (20 * 60 * 1000) < 30 * 1000;
+      if (silent && !module_.silent) ++dropOuts;
+      module_.silent = silent;
+      if (t % (7 * 60 * 1000) == 0) platform::AdvanceClockMs(3000);
+      TickWritten();
+    }
+    const long size = FileSize(log_);
+    perDay.push_back(size - before);
+    before = size;
+  }
+  module_.silent = false;
+  ASSERT_TRUE(TickWrittenUntil([&] { return meas_.m_bConnectionOk == 1; }));
+  StopTheFirst();
+  meas_.Exit();
+
+  const std::string log = Log();
+  for (std::size_t d = 0; d < perDay.size(); ++d) EXPECT_LT(perDay[d], 20000) << "day " << d + 1;
+  EXPECT_LT(log.size(), 200000u * kDays / 7);
+  EXPECT_EQ(CountOf(log, "Messkanal <K1> - Datentr\xE4ger antwortet nicht seit"), 1u);
+  EXPECT_EQ(SumAfter(log, "Messkanal <K1> - Datentr\xE4ger antwortete ") + 1, static_cast<unsigned long>(late_->Flushes()));
+  EXPECT_EQ(CountOf(log, "Modul antwortet nicht seit"), 1u);
+  // The lines that begin "Modul <n> mal".
+  EXPECT_EQ(SumAfter(log, "\nModul ") + 1, dropOuts);
+  const std::vector<Record> records = Records(Written(1));
+  EXPECT_EQ(SumOfLinesWith(log, "nicht vom Modul abgeholt"), Chan(1)->GetCountSinceStart() - records.size());
+  // The file holds every value the module handed out, up to the last.
+  ASSERT_FALSE(records.empty());
+  EXPECT_EQ(records.back().time, Chan(1)->GetLastCounter());
+  EXPECT_FALSE(late_->TimedOut());
 }
 
 // The bound: 10 s, and two measuring intervals at least.

@@ -53,7 +53,7 @@ class FakeModule {
     CanMsg req{};
     while (ch.m_TxFifo.Pop(&req)) {
       if (req.id != CANID_REQUEST || req.dlc < 1) continue;
-      received.push_back({cycle, Text(req)});
+      if (journal) received.push_back({cycle, Text(req)});
       if (silent) continue;
       if (Ignored(Text(req)) || Lost(lose, Text(req))) continue;
       Answer(ch, req, !Lost(loseAnswer, Text(req)));
@@ -87,6 +87,7 @@ class FakeModule {
   }
 
   // Behaviour.
+  bool journal = true;  // requests are kept in `received` (a long run turns it off)
   bool silent = false;
   std::set<std::string> ignore;  // requests never answered, by leading bytes: "7", "4:5", "13:1:1:4"
   // Requests lost on the way (neither taken nor answered), and requests taken

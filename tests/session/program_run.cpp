@@ -87,6 +87,14 @@ std::optional<WindowBox> GeometryOf(const std::string& window) {
   return box;
 }
 
+std::vector<std::string> WithProgramPreload(const std::vector<std::string>& argv) {
+  const char* preload = std::getenv("KELVIX_PROGRAM_PRELOAD");
+  if (preload == nullptr || *preload == '\0' || argv.empty()) return argv;
+  std::vector<std::string> run{"/usr/bin/env", std::string("LD_PRELOAD=") + preload};
+  run.insert(run.end(), argv.begin(), argv.end());
+  return run;
+}
+
 ProgramRun::ProgramRun(const std::vector<std::string>& args, const std::string& configHome,
                        const std::string& outputFile, const std::string& ownLockFile, long fileSizeLimit) {
   std::vector<char*> argv = ArgvOf(args);

@@ -27,6 +27,14 @@ struct WindowBox {
 };
 std::optional<WindowBox> GeometryOf(const std::string& window);
 
+// The program's command line as ProgramRun takes it. With
+// KELVIX_PROGRAM_PRELOAD set (shared libraries as LD_PRELOAD lists them, the
+// slowing libraries of tests/slowdown, say), the program alone runs with
+// them: it starts through env, which sets LD_PRELOAD and becomes the program
+// in the same process. The test program and the tools it starts keep their
+// speed.
+std::vector<std::string> WithProgramPreload(const std::vector<std::string>& argv);
+
 class ProgramRun {
  public:
   // Starts the program with args, XDG_CONFIG_HOME set and its output into

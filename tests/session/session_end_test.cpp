@@ -5,123 +5,26 @@
 // record of its running channels readable.
 
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <csignal>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/singleinstance.h"
+#include "installed_program.h"
 #include "measure/qorn_datafile.h"
-#include "platform/ini.h"
-#include "private_lock.h"
-#include "program_run.h"
 #include "support/count_of.h"
-#include "support/env_scope.h"
-#include "support/program_user_dir.h"
-#include "support/temp_dir.h"
-#include "window_look.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const char kEndLine[] = "Programm Ende durch Sitzungsende";
-
-// The administrator password that the program ships with.
-std::string DefaultPassword() {
-  char password[64] = "";
-  GetPrivateProfileStringA("Admin", "DefaultPassword", "", password, sizeof password, KELVIX_SHIPPED_SETTINGS);
-  return password;
-}
-
 // The colour of the connection field once the module answers, and of a
-// channel ticked in the start/stop dialog; the dots of a password field.
+// channel ticked in the start/stop dialog.
 constexpr Rgb kGreen{0, 255, 0};
-constexpr Rgb kBlack{0, 0, 0};
 
-class SessionEnd : public ::testing::Test {
+class SessionEnd : public InstalledProgramTest {
  protected:
-  void SetUp() override {
-    // The tests type into the program's windows: runs on the same display
-    // wait here for each other.
-    testsLock_ = ::open(TestsLockFile().c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
-    ASSERT_GE(testsLock_, 0);
-    ASSERT_EQ(::flock(testsLock_, LOCK_EX), 0);
-
-    // The program's single-instance lock is a file of this test, so that it
-    // runs beside another instance on the machine. Where the system gives no
-    // namespace for that, the tests wait for the machine's lock.
-    fs::create_directories(LockFolder());
-    ASSERT_TRUE(WriteFileBytes(OwnLockFile(), ""));
-    if (!PrivateLockAvailable(OwnLockFile())) {
-      ownLockFile_.clear();
-      ASSERT_TRUE(WaitToSee([] { return !CSingleInstanceGuard(kSingleInstanceName).IsAnotherInstanceRunning(); }))
-          << "another KELVIX runs on this machine, and this system gives no mount namespace of its own to the program";
-    }
-
-    // The demo's user directory: four channels on the stand-in library, one
-    // user, an empty options file; the settings store points at it.
-    ASSERT_TRUE(PrepareProgramUserDir(UserDir(), 4, {"Demo"}, true));
-    Install();
-  }
-
-  // An installation of the program as a user sets it up for the stand-in CAN
-  // library: the program, the library beside it and the shipped files, the
-  // settings file naming the library in [CAN] Library. The settings file is
-  // the one that ships: the copy beside the built program is the user's.
-  void Install() {
-    const fs::path built = fs::path(KELVIX_PROGRAM).parent_path();
-    const fs::path bin = dir_.file("bin");
-    fs::create_directories(bin);
-    for (const char* file : {"kelvix", KELVIX_SIM_CANLIB}) {
-      std::error_code ec;
-      fs::create_hard_link(built / file, bin / file, ec);
-      if (ec) {
-        ASSERT_TRUE(fs::copy_file(built / file, bin / file)) << file;
-      }
-    }
-    ASSERT_TRUE(fs::copy_file(built / "kelvix_vorlage.stp", bin / "kelvix_vorlage.stp"));
-    const std::string ini = (bin / "kelvix.ini").string();
-    ASSERT_TRUE(fs::copy_file(KELVIX_SHIPPED_SETTINGS, ini));
-    ASSERT_TRUE(WritePrivateProfileStringA("CAN", "Library", KELVIX_SIM_CANLIB, ini.c_str()));
-  }
-
-  void TearDown() override {
-    program_.reset();
-    if (testsLock_ >= 0) ::close(testsLock_);
-  }
-
-  // The folder of the lock that the program started by the test takes for
-  // the machine's.
-  std::string LockFolder() const { return dir_.file("lock"); }
-  std::string OwnLockFile() const { return LockFolder() + "/" + CSingleInstanceGuard::LockFileName(kSingleInstanceName); }
-  static std::string TestsLockFile() {
-    std::string display = std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "";
-    for (char& c : display) {
-      if (c == '/' || c == ':') c = '_';
-    }
-    return "/tmp/kelvix-session-tests" + display + ".lock";
-  }
-
-  std::string UserDir() const { return dir_.file("user"); }
-  std::string UserFile(const std::string& name) const { return UserDir() + "/" + name; }
-
-  ProgramRun& Start(const std::vector<std::string>& args = {}, long fileSizeLimit = -1) {
-    std::vector<std::string> argv{dir_.file("bin/kelvix")};
-    argv.insert(argv.end(), args.begin(), args.end());
-    program_ = std::make_unique<ProgramRun>(argv, dir_.file("config"), dir_.file("output.txt"), ownLockFile_,
-                                            fileSizeLimit);
-    return *program_;
-  }
-
   // As the user does it, each step once the window shows what the step
   // needs: "Demo" becomes the active user, and the first two channels start
   // through "START / STOP". The main window.
@@ -162,46 +65,30 @@ class SessionEnd : public ::testing::Test {
     return main;
   }
 
-  // Clicks the box at (x, y) of the window and, once its list shows all its
-  // entries, the entry of that index. A list opened while the program still
-  // filled the box is closed, and the box opened again.
+  // Clicks the box at (x, y) of the window and, once its list shows its
+  // entries, the entry of that index. A list that the display has just
+  // mapped shows what was beneath it until the program paints it, however
+  // long that takes: the list is judged only by a look that shows all the
+  // entries, the same on two looks in a row. A list that never shows them
+  // is closed.
   static bool ChooseFromBox(ProgramRun& run, const std::string& window, int x, int y, std::size_t entries,
                             std::size_t index) {
-    return WaitToSee([&] {
-      if (!ClickAt(window, x, y)) return false;
-      const std::string list = run.WaitForPopup();
-      std::optional<WindowLook> shown;
-      if (list.empty() || !WaitForLook(list, [&](const WindowLook& look) {
-            shown = look;
-            return !look.TextLines(3).empty();
-          })) {
-        return false;
-      }
-      const std::vector<int> lines = shown->TextLines(3);
-      if (lines.size() != entries) {
-        Keys({"Escape"});
-        run.WaitForNoPopup();
-        return false;
-      }
-      return ClickAt(list, shown->width() / 2, lines[index]) && run.WaitForNoPopup();
+    if (!ClickAt(window, x, y)) return false;
+    const std::string list = run.WaitForPopup();
+    if (list.empty()) return false;
+    std::optional<WindowLook> shown;
+    const bool painted = WaitForLook(list, [&](const WindowLook& look) {
+      const bool settled = shown == look;
+      shown = look;
+      return settled && look.TextLines(3).size() == entries;
     });
-  }
-
-  // SIGTERM ends the program with exit code 0.
-  void EndsWithZero() {
-    const std::optional<int> status = program_->EndWith(SIGTERM);
-    ASSERT_TRUE(status.has_value()) << "the program did not end";
-    EXPECT_TRUE(WIFEXITED(*status)) << "ended by signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0) << "\n"
-                                    << ReadFileBytes(dir_.file("output.txt"));
-    if (WIFEXITED(*status)) {
-      EXPECT_EQ(WEXITSTATUS(*status), 0) << ReadFileBytes(dir_.file("output.txt"));
+    if (!painted) {
+      Keys({"Escape"});
+      run.WaitForNoPopup();
+      return false;
     }
-  }
-
-  // The options were saved and the report file says why the program ended.
-  void EndedBySessionEnd() {
-    EXPECT_NE(ReadFileBytes(UserFile("KELVIX.OPT")).find("[GRID_RESULT]"), std::string::npos);
-    EXPECT_NE(ReadFileBytes(UserFile("KELVIX.LOG")).find(kEndLine), std::string::npos);
+    const std::vector<int> lines = shown->TextLines(3);
+    return ClickAt(list, shown->width() / 2, lines[index]) && run.WaitForNoPopup();
   }
 
   // The records of a data file as the program's own reader finds them; -1
@@ -217,19 +104,13 @@ class SessionEnd : public ::testing::Test {
     for (const auto& e : fs::directory_iterator(UserFile("data"))) files.push_back(e.path().string());
     return files;
   }
-
-  TempDir dir_;
-  EnvScope settingsStore_{"XDG_CONFIG_HOME", dir_.file("config")};
-  int testsLock_ = -1;
-  std::string ownLockFile_ = OwnLockFile();
-  std::unique_ptr<ProgramRun> program_;
 };
 
 TEST_F(SessionEnd, WithAMessageBoxOpen) {
   ProgramRun& run = Start({"/ADMIN"});
   const std::string password = run.WaitForWindow("^Passwort Eingabe$");
   ASSERT_NE(password, "");
-  const std::string typed = DefaultPassword();
+  const std::string typed = ShippedPassword();
   ASSERT_FALSE(typed.empty());
   ASSERT_TRUE(TypeInto(password, typed));
   // One dot a character.
@@ -311,7 +192,7 @@ TEST_F(SessionEnd, UnderAFileSizeLimit) {
 
 TEST_F(SessionEnd, WhileTheSecondStartIsRefused) {
   // The first instance: this test holds the lock that the program sees.
-  CSingleInstanceGuard first(kSingleInstanceName, ownLockFile_.empty() ? kSharedLockFolder : LockFolder().c_str());
+  CSingleInstanceGuard first(kSingleInstanceName, ProgramLockFolder().c_str());
   ASSERT_FALSE(first.IsAnotherInstanceRunning());
   ProgramRun& run = Start();
   ASSERT_NE(run.WaitForWindow("^KELVIX$"), "");  // "QUORIN2010 läuft bereits !"
@@ -328,7 +209,7 @@ TEST_F(SessionEnd, BesideAnotherInstance) {
   CSingleInstanceGuard machine(kSingleInstanceName);
   ASSERT_TRUE(machine.HoldsLock() || machine.IsAnotherInstanceRunning()) << machine.GetLockProblem();
   ProgramRun& run = Start();
-  ASSERT_NE(run.WaitForWindow("^Unbenannt - KELVIX$"), "") << ReadFileBytes(dir_.file("output.txt"));
+  ASSERT_NE(run.WaitForWindow("^Unbenannt - KELVIX$"), "") << Output();
   EndsWithZero();
   EndedBySessionEnd();
 }

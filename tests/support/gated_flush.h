@@ -42,6 +42,10 @@ class GatedFlush : public CDataFileFlushHook {
     --holding_;
     return 0;
   }
+  bool Holds(const std::string&) const override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !open_;
+  }
   // True once n flushes wait at the gate at the same time (false after a
   // long while without).
   bool WaitUntilHolding(int n) {

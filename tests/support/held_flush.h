@@ -37,6 +37,10 @@ class HeldFlush : public CDataFileFlushHook {
     --inside_;
     return error_;
   }
+  bool Holds(const std::string& path) const override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return path == path_ && !open_;
+  }
   // True once a flush of the file is held (false after a long while without).
   bool WaitUntilHeld() {
     std::unique_lock<std::mutex> lock(mutex_);

@@ -14,10 +14,13 @@
 #include "support/sim_traffic.h"
 
 // Waits for the traffic to settle (a test failure only when it never does),
-// runs one cycle, then moves both clocks on by 100 ms.
+// runs one cycle, waits until the data files have what it gave them (but
+// those whose disk the test holds), then moves both clocks on by 100 ms: a
+// write takes no time on the clock unless the test says so.
 inline void SimTick(CMeasure& meas, const std::function<void()>& cycle) {
   ASSERT_TRUE(WaitForSimTraffic(meas)) << "the worker carries no frames";
   cycle();
+  meas.m_RecordWriter.FlushUnlessHeld();
   platform::AdvanceClockMs(100);
   canSimModuleAdvanceMs(100);
 }

@@ -30,8 +30,15 @@ std::string CurrentTestName() {
 
 }  // namespace
 
-TempDir::TempDir() {
-  std::string base = ::testing::TempDir();
+TempDir::TempDir() { MakeIn(::testing::TempDir()); }
+
+TempDir::TempDir(const std::string& base) {
+  std::error_code ec;
+  MakeIn(std::filesystem::is_directory(base, ec) && ::access(base.c_str(), W_OK | X_OK) == 0 ? base
+                                                                                             : ::testing::TempDir());
+}
+
+void TempDir::MakeIn(std::string base) {
   while (base.size() > 1 && base.back() == '/') base.pop_back();
   for (;;) {
     std::ostringstream name;

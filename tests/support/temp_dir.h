@@ -9,6 +9,9 @@
 class TempDir {
  public:
   TempDir();
+  // In a folder of the caller's choice (one in memory, say), where it can be
+  // made; else where the default one goes.
+  explicit TempDir(const std::string& base);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
@@ -22,6 +25,7 @@ class TempDir {
   std::string folder(const std::string& name, unsigned mode) const;
 
  private:
+  void MakeIn(std::string base);
   std::string path_;
 };
 
