@@ -759,9 +759,7 @@ class HungDiskTest : public CycleTest {
     ASSERT_TRUE(late_->Moved());
     // The late file's writer has taken what it was given, so that its writes
     // begin on the clock of the cycle that gave it: held, or done.
-    if (settleLate_) {
-      ASSERT_TRUE(WaitUntil([&] { return late_->Holding() || !Chan(1)->IsWritePending(); }));
-    }
+    ASSERT_TRUE(late_->Settle([&] { return !Chan(1)->IsWritePending(); }));
   }
   bool TickWrittenUntil(const std::function<bool()>& cond, int limit = 3000) {
     for (int i = 0; i < limit; ++i) {
@@ -825,7 +823,6 @@ class HungDiskTest : public CycleTest {
 
   std::unique_ptr<HeldFlush> hung_;
   std::unique_ptr<FlappingFlush> late_;
-  bool settleLate_ = true;
 };
 
 // Once the file's write has been out for the bound (10 s at 1 s), its row and
@@ -1020,7 +1017,6 @@ TEST_F(HungDiskTest, AWeekOfRecurringFaultsKeepsTheReportFileSmall) {
   // machine's.
   DataFilesInMemory();
   module_.journal = false;
-  settleLate_ = false;
   StartChannels(1);
   AnswerTheFirstLate(11000);
   constexpr std::int64_t kDay = 24 * 3600 * 1000LL;

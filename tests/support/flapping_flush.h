@@ -3,14 +3,18 @@
 // clock, as a disk that answers, but late (a share that is slow now and
 // then): a flush goes on once the clock has moved on by the delay since it
 // began. The test moves the clock and then calls Moved(), which lets go of a
-// flush whose time has come and returns once it has gone on, so that the
-// next cycle finds the disk as the clock says.
+// flush whose time has come and returns once it has gone on, and Settle(),
+// which returns once the file's writer waits here again or has nothing to
+// write: so the next cycle finds the disk as the clock says, however slow
+// the machine is.
 //
 //   FlappingFlush late(path, 11000);   // path as on disk
-//   Tick(); late.Moved();
+//   Tick(); late.Moved(); late.Settle([&] { return !file.IsWritePending(); });
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -56,10 +60,18 @@ class FlappingFlush : public CDataFileFlushHook {
     changed_.notify_all();
     return changed_.wait_for(lock, kHangBound, [&] { return left_ >= released_; });
   }
-  // A flush waits here now.
-  bool Holding() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return entered_ > left_;
+  // Returns once a flush waits here for its time, or writerIdle() says that
+  // the writer has nothing to write (false when neither came within the
+  // long while). writerIdle is asked without this hook's lock.
+  bool Settle(const std::function<bool()>& writerIdle) {
+    const auto end = std::chrono::steady_clock::now() + kHangBound;
+    for (;;) {
+      if (Held()) return true;
+      if (writerIdle()) return true;
+      std::unique_lock<std::mutex> lock(mutex_);
+      if (std::chrono::steady_clock::now() > end) return false;
+      changed_.wait_for(lock, std::chrono::microseconds(50), [&] { return entered_ > released_; });
+    }
   }
   // Flushes that were held until their time came.
   long Flushes() const {
@@ -74,6 +86,11 @@ class FlappingFlush : public CDataFileFlushHook {
   }
 
  private:
+  bool Held() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return entered_ > released_;
+  }
+
   const std::string path_;
   const std::int64_t delayMs_;
   mutable std::mutex mutex_;
