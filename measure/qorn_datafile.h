@@ -126,7 +126,8 @@ class CDataFile : public CErrorString {
   // hour and when the file is closed. A write that fails ends the hang
   // without a line: its failure tells what became of it.
   BOOL UpdateWriteHung(std::int64_t nowMs, std::chrono::milliseconds bound);
-  // The disk does not answer now.
+  // The disk does not answer now; never after a write failure, which tells
+  // what became of the writes.
   BYTE IsWriteHung() const { return m_nShownHang == kShownHung; }
   // The disk answers again, but did not a minute ago or less: it has not
   // yet kept pace for long.

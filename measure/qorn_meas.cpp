@@ -692,7 +692,6 @@ void CMeasure::NoteMissedSets(DWORD first, DWORD last) {
                     .c_str());
     return;
   }
-  if (m_MissedSets.Counted() == 1) m_nMissedValues = 0;
   m_nMissedValues = values > UINT32_MAX - m_nMissedValues ? UINT32_MAX : m_nMissedValues + values;
   m_nMissedFirst = first;
   m_nMissedLast = last;
@@ -812,33 +811,26 @@ std::chrono::milliseconds CMeasure::GetWriteHungBound() const {
   return std::max<std::chrono::milliseconds>(MEAS_WRITE_HUNG_BOUND, 2 * std::chrono::seconds(m_nInterval));
 }
 
-int CMeasure::CountWriteHangs() const {
+int CMeasure::CountChannels(const std::function<bool(const CMeasChan&)>& which) const {
   int n = 0;
   for (int i = 1; i <= m_ChanList.GetCount(); ++i) {
     const CMeasChan* pChan = m_ChanList.GetAt(i);
-    if (pChan == nullptr || pChan->HasWriteError() || !pChan->IsWriteHung()) continue;
-    // A stopped channel's values are not on disk either until its file is closed.
-    if (pChan->IsRunning() || pChan->IsClosing()) ++n;
+    if (pChan != nullptr && which(*pChan)) ++n;
   }
   return n;
+}
+
+int CMeasure::CountWriteHangs() const {
+  // A stopped channel's values are not on disk either until its file is closed.
+  return CountChannels([](const CMeasChan& c) { return c.IsWriteHung() && (c.IsRunning() || c.IsClosing()); });
 }
 
 int CMeasure::CountWriteLate() const {
-  int n = 0;
-  for (int i = 1; i <= m_ChanList.GetCount(); ++i) {
-    const CMeasChan* pChan = m_ChanList.GetAt(i);
-    if (pChan != nullptr && pChan->IsRunning() && !pChan->HasWriteError() && pChan->IsWriteLate()) ++n;
-  }
-  return n;
+  return CountChannels([](const CMeasChan& c) { return c.IsRunning() && c.IsWriteLate(); });
 }
 
 int CMeasure::CountWriteFailures() const {
-  int n = 0;
-  for (int i = 1; i <= m_ChanList.GetCount(); ++i) {
-    const CMeasChan* pChan = m_ChanList.GetAt(i);
-    if (pChan != nullptr && pChan->IsRunning() && pChan->HasWriteError()) ++n;
-  }
-  return n;
+  return CountChannels([](const CMeasChan& c) { return c.IsRunning() && c.HasWriteError(); });
 }
 
 std::string CMeasure::TakeWriteFailureMessage() {

@@ -338,6 +338,8 @@ class CMeasure : public CErrorString, public CMeasChanOwner {
   // Takes the record writer's failures into the channels, and adds the
   // channels that have newly failed to the message for the view.
   void TakeWriteFailures();
+  // The channels for which `which` holds.
+  int CountChannels(const std::function<bool(const CMeasChan&)>& which) const;
   // Marks the files whose writes have been out too long, and those whose
   // writes came back; the view shows either change.
   void TakeWriteHangs();

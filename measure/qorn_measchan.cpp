@@ -269,28 +269,7 @@ int CMeasChan::RefuseStart(int line, const std::string& text) {
 
 void CMeasChan::KeepRowBeforeStart() {
   // A start under way keeps what it kept: its header may still fail.
-  if (m_bRunning) return;
-  m_rowBeforeStart = RowBeforeStart{m_szDataDir,
-                                    m_szDataFileName,
-                                    m_szDataFilePath,
-                                    m_szNameFormat,
-                                    GetComment(),
-                                    m_szStartText,
-                                    m_StartTime,
-                                    m_nStartFileTime,
-                                    m_nFirstCounter,
-                                    m_Start,
-                                    m_dTemp,
-                                    m_dMin,
-                                    m_dMax,
-                                    m_fRaw,
-                                    m_bFirstValue,
-                                    m_nCountSinceStart,
-                                    m_nLastCounter,
-                                    m_bWriteError,
-                                    m_strWriteError,
-                                    m_nRecordsKept,
-                                    m_bHeaderFailed};
+  if (!m_bRunning) m_rowBeforeStart = std::make_unique<CMeasChan>(*this);
 }
 
 void CMeasChan::RestoreRowBeforeStart() {
@@ -298,30 +277,13 @@ void CMeasChan::RestoreRowBeforeStart() {
     ForgetMissingDataFile();
     return;
   }
-  const RowBeforeStart& row = *m_rowBeforeStart;
-  CopyFixedField(m_szDataDir, MAX_PATH, row.dir.c_str());
-  CopyFixedField(m_szDataFileName, MAX_PATH, row.name.c_str());
-  CopyFixedField(m_szDataFilePath, MAX_PATH, row.path.c_str());
-  CopyFixedField(m_szNameFormat, MAX_PATH, row.nameFormat.c_str());
-  SetComment(row.comment.c_str());
-  CopyFixedField(m_szStartText, sizeof m_szStartText, row.startText.c_str());
-  m_StartTime = row.startTime;
-  m_nStartFileTime = row.startFileTime;
-  m_nFirstCounter = row.firstCounter;
-  m_Start = row.start;
-  m_dTemp = row.temp;
-  m_dMin = row.min;
-  m_dMax = row.max;
-  m_fRaw = row.raw;
-  m_bFirstValue = row.firstValue;
-  m_nCountSinceStart = row.count;
-  m_nLastCounter = row.lastCounter;
-  // The count shows what the file of the last run kept, not the failed start.
-  m_bWriteError = row.writeError;
-  m_strWriteError = row.writeErrorText;
-  m_nRecordsKept = row.recordsKept;
-  m_bHeaderFailed = row.headerFailed;
-  m_rowBeforeStart.reset();
+  // Names, values, start time, count and what the last run's file kept come
+  // back with the copy; the file of this channel, which the copy never had,
+  // stays as it is, still being closed when it is.
+  const std::unique_ptr<CMeasChan> row = std::move(m_rowBeforeStart);
+  const BYTE closing = m_bCopyClosing;
+  Copy(*row);
+  m_bCopyClosing = closing;
 }
 
 // The rows show the file of the channel's last run; a start that made none
@@ -508,7 +470,7 @@ LPCSTR CMeasChan::RunStateText(LPCSTR running) const {
   if (!m_bRunning) {
     if (!IsClosing()) return "Aus";
     // Its last values are not on disk while its disk does not answer.
-    return IsWriteHung() && !HasWriteError() ? kTextNotAnswering : kTextStopping;
+    return IsWriteHung() ? kTextNotAnswering : kTextStopping;
   }
   if (HasWriteError()) return kTextWriteFailed;
   if (IsWriteHung()) return kTextNotAnswering;

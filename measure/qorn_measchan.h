@@ -2,8 +2,7 @@
 // One measurement channel: settings, start settings, run state, latest values
 // with minimum and maximum, and (through CDataFile) its data file.
 
-#include <cstdint>
-#include <optional>
+#include <memory>
 #include <string>
 
 #include "measure/qorn_datafile.h"
@@ -158,9 +157,6 @@ class CMeasChan : public CDataFile {
 
   // The run state as the rows show it; running: the text while all is well.
   LPCSTR RunStateText(LPCSTR running) const;
-  // Its data file's disk does not answer, or has not yet kept pace for long
-  // since: the rows show it in red.
-  BOOL IsWriteTroubled() const { return !HasWriteError() && (IsWriteHung() || IsWriteLate()); }
   // The text of a table column (ChanColumnId); "" for an unknown id.
   LPCSTR GetColumnText(int id);
   // Writes an edited cell back (ids 1, 11, 13, 15, 16, 17); FALSE for other
@@ -214,30 +210,7 @@ class CMeasChan : public CDataFile {
   DWORD m_nStartTimePending;
   DWORD m_nLastCounter;
   BYTE m_bOverwriteOk;
-  // What a stopped channel's row shows.
-  struct RowBeforeStart {
-    std::string dir;
-    std::string name;
-    std::string path;
-    std::string nameFormat;
-    std::string comment;
-    std::string startText;
-    SYSTEMTIME startTime;
-    std::uint64_t startFileTime;
-    DWORD firstCounter;
-    DataFileStart start;
-    double temp;
-    double min;
-    double max;
-    float raw;
-    BYTE firstValue;
-    DWORD count;
-    DWORD lastCounter;
-    BYTE writeError;
-    std::string writeErrorText;
-    DWORD recordsKept;
-    BYTE headerFailed;
-  };
-  std::optional<RowBeforeStart> m_rowBeforeStart;  // the channel's own: copies do not take it
+  // The row as it was at KeepRowBeforeStart: a copy, never open.
+  std::unique_ptr<CMeasChan> m_rowBeforeStart;  // the channel's own: copies do not take it
   BYTE m_bUndoStart = 0;  // the stop undoes a start whose header failed
 };

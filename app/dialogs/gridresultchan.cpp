@@ -41,9 +41,9 @@ BOOL ChanCellBackColor(const CMeasChan& chan, int id, COLORREF* color) {
     // answer or has not kept pace for long; stopped, while its last values
     // wait for a disk that does not answer.
     if (!chan.IsRunning()) {
-      *color = chan.IsClosing() && chan.IsWriteHung() && !chan.HasWriteError() ? kChanRed : kChanWhite;
+      *color = chan.IsClosing() && chan.IsWriteHung() ? kChanRed : kChanWhite;
     } else {
-      *color = chan.HasWriteError() || chan.IsWriteTroubled() ? kChanRed : kChanGreen;
+      *color = chan.HasWriteError() || chan.IsWriteHung() || chan.IsWriteLate() ? kChanRed : kChanGreen;
     }
     return TRUE;
   }

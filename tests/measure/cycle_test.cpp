@@ -36,6 +36,25 @@ std::string ConfigText(int interval, int channels) {
   return s;
 }
 
+// The numbers that follow `prefix` in the text, added up.
+unsigned long SumAfter(const std::string& text, const std::string& prefix) {
+  unsigned long sum = 0;
+  for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1)) {
+    sum += std::strtoul(text.c_str() + at + prefix.size(), nullptr, 10);
+  }
+  return sum;
+}
+
+// The numbers that begin the lines that hold `mark`, added up.
+unsigned long SumOfLinesWith(const std::string& text, const std::string& mark) {
+  unsigned long sum = 0;
+  for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) {
+    const std::size_t begin = text.rfind('\n', at);
+    sum += std::strtoul(text.c_str() + (begin == std::string::npos ? 0 : begin + 1), nullptr, 10);
+  }
+  return sum;
+}
+
 class CycleTest : public ::testing::Test {
  protected:
   CycleTest() : clock_(MakeUtc100ns(2022, 3, 5, 8, 7, 41, 250)), log_(dir_.file("KELVIX.LOG")) {
@@ -379,13 +398,8 @@ TEST_F(CycleTest, RecurringDropOutsAreToldOnceAndThenCountedHourly) {
   EXPECT_NE(end.find("Modul 1 mal ohne Antwort (l\xE4ngste 32 s) (-13)"), std::string::npos) << end;
   EXPECT_EQ(CountOf(end, "\r\n"), 2u) << end;
   // Every missed value is in a line.
-  const std::string all = log();
-  std::size_t missed = 0;
-  for (std::size_t at = all.find(" nicht vom Modul abgeholt"); at != std::string::npos;
-       at = all.find(" nicht vom Modul abgeholt", at + 1)) {
-    missed += std::strtoul(all.c_str() + all.rfind('\n', at) + 1, nullptr, 10);
-  }
-  EXPECT_EQ(missed, meas_.m_ChanList.GetAt(1)->GetCountSinceStart() - Records(Written(1)).size());
+  EXPECT_EQ(SumOfLinesWith(log(), "nicht vom Modul abgeholt"),
+            meas_.m_ChanList.GetAt(1)->GetCountSinceStart() - Records(Written(1)).size());
 }
 
 TEST_F(CycleTest, TenFramesPerCycle) {
@@ -963,7 +977,7 @@ TEST_F(HungDiskTest, FlappingDiskWritesAFewLinesAndStaysRed) {
   while (CycleMs() - from < 180000) {
     TickWritten();
     ++looks;
-    if (Chan(1)->IsWriteTroubled() && meas_.CountWriteHangs() + meas_.CountWriteLate() == 1) ++red;
+    if ((Chan(1)->IsWriteHung() || Chan(1)->IsWriteLate()) && meas_.CountWriteHangs() + meas_.CountWriteLate() == 1) ++red;
     ASSERT_STREQ(Chan(2)->GetColumnText(CHANCOL_ONOFF), "Messung");
   }
   EXPECT_EQ(red, looks);
@@ -979,25 +993,6 @@ TEST_F(HungDiskTest, FlappingDiskWritesAFewLinesAndStaysRed) {
   EXPECT_EQ(Records(Written(1)).size(), Chan(1)->GetCountSinceStart());
   EXPECT_GE(Chan(1)->GetCountSinceStart(), 190u);
   EXPECT_FALSE(late_->TimedOut());
-}
-
-// The numbers that follow `prefix` in the text, added up.
-unsigned long SumAfter(const std::string& text, const std::string& prefix) {
-  unsigned long sum = 0;
-  for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1)) {
-    sum += std::strtoul(text.c_str() + at + prefix.size(), nullptr, 10);
-  }
-  return sum;
-}
-
-// The numbers that begin the lines that hold `mark`, added up.
-unsigned long SumOfLinesWith(const std::string& text, const std::string& mark) {
-  unsigned long sum = 0;
-  for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) {
-    const std::size_t begin = text.rfind('\n', at);
-    sum += std::strtoul(text.c_str() + (begin == std::string::npos ? 0 : begin + 1), nullptr, 10);
-  }
-  return sum;
 }
 
 // A week unattended with faults that keep coming back: the data file's disk
