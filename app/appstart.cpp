@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/endline.h"
 #include "app/mainfrm.h"
 #include "app/quorin2010doc.h"
 #include "app/quorin2010view.h"
@@ -72,6 +73,8 @@ CMainFrame* StartProgram(CSingleInstanceGuard& guard, const std::vector<std::str
 }
 
 int EndProgram() {
+  // A view that never came to its end leaves the line to the end of the run.
+  ReportEndLine();
   const char* options = g_ProgIniFile.GetOptionsFile();
   if (!CurrentRun().columnSetsDefined) return 0;
   const int saved = g_ProgIniFile.SaveOptions(options);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/appstart.h"
+#include "app/endline.h"
 #include "app/quorin2010doc.h"
 #include "app/quorin2010view.h"
 #include "app/sessionend.h"
@@ -22,7 +23,6 @@
 #include "grid/wxtext.h"
 #include "measure/qorn_meas.h"
 #include "resources/menu_mainframe.h"
-#include "tools_source/logfile.h"
 
 int WxCommandId(int id) {
   switch (id) {
@@ -241,7 +241,8 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
 
 void CMainFrame::OnEndSession() {
   if (IsBeingDeleted()) return;
-  g_LogFile.Report(0, SessionEndLine(g_Measure.m_ChanList).c_str(), 0, nullptr);
+  // Named now: the channels that ran when the session ended.
+  SetEndLine(SessionEndLine(g_Measure.m_ChanList));
   Close(true);
 }
 

@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
+#include "app/endline.h"
 #include "app/shellrules.h"
 #include "measure/qorn_meas.h"
 #include "platform/fspath.h"
 #include "platform/msgbox.h"
 #include "resources/menu_mainframe.h"
 #include "settings/user.h"
-#include "tools_source/logfile.h"
 
 CQuorin2010Doc::CQuorin2010Doc() : m_strTitle(kUntitledName) {}
 
@@ -36,7 +36,6 @@ BOOL CQuorin2010Doc::CanCloseFrame() {
     return FALSE;
   }
   if (AfxMessageBox(shelltext::kReallyQuit, MB_YESNO | MB_ICONQUESTION) != IDYES) return FALSE;
-  const std::string line = std::string(shelltext::kStopByUser) + g_UserList.GetActiveUserName();
-  g_LogFile.Report(0, line.c_str(), 0, nullptr);
+  SetEndLine(std::string(shelltext::kStopByUser) + g_UserList.GetActiveUserName());
   return TRUE;
 }

@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "app/dialogs/gridresultchan.h"
+#include "app/endline.h"
 #include "app/mainfrm.h"
 #include "app/programsettings.h"
 #include "app/shelldialogs.h"
@@ -98,10 +99,12 @@ CQuorin2010View::CQuorin2010View(wxWindow* parent)
 }
 
 // The timer stops before anything it uses goes; then the measurement closes
-// its CAN side, and the table goes with its window.
+// its files and its CAN side, the end's line follows what it had to tell, and
+// the table goes with its window.
 CQuorin2010View::~CQuorin2010View() {
   m_timer.Stop();
   g_Measure.Exit();
+  ReportEndLine();
   m_pGridResult.reset();
 }
 
@@ -237,6 +240,7 @@ void CQuorin2010View::OnTimer() {
   // in here would stop the measuring for as long as it stays open.
   const std::string failures = g_Measure.TakeWriteFailureMessage();
   if (!failures.empty()) CallAfter([failures] { AfxMessageBox(failures.c_str(), MB_OK | MB_ICONEXCLAMATION); });
+  TellViewerFailures();
 }
 
 void CQuorin2010View::ApplyStatusColours() {
@@ -400,6 +404,18 @@ void CQuorin2010View::OnReportFileOpen() {
   if (OpenInNotepad(path) == -2) {
     m_strStatusText = StrFormat(shelltext::kNoViewer, path, GetTextViewer().c_str());
     AfxMessageBox(m_strStatusText.c_str(), MB_OK | MB_ICONEXCLAMATION);
+  }
+}
+
+// A viewer that started and then failed is told like one that never
+// started. Asked at every tick and told after it, as the write failures are:
+// a viewer that runs for hours is never waited for.
+void CQuorin2010View::TellViewerFailures() {
+  for (const ViewerEnd& end : CollectViewerEnds()) {
+    if (!end.Failed()) continue;
+    const std::string text = StrFormat(shelltext::kViewerFailed, end.file.c_str(), end.viewer.c_str(),
+                                       ViewerEndText(end).c_str());
+    CallAfter([text] { AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION); });
   }
 }
 

@@ -100,8 +100,10 @@ class CQuorin2010View : public wxPanel {
   // The status fields' colours: connection green or red, measurement green,
   // red while a running channel cannot write its file or its disk does not
   // answer or has not kept pace for long, and while a stopped channel's last
-  // values wait for a disk that does not answer, or the field's own.
+  // values wait for such a disk, or the field's own.
   void ApplyStatusColours();
+  // The report file's viewers that have ended with a fault, each in a box.
+  void TellViewerFailures();
 
   std::unique_ptr<CGridResultChan> m_pGridResult;
   std::string m_strMsg;         // handed to the controller, emptied after every tick

@@ -53,10 +53,7 @@ const char* AccessLockMessage(bool admin, bool measuring, int mode) {
 }
 
 std::string MeasStatusText(int runningChannels, int failingChannels, int hungChannels, int lateChannels) {
-  if (runningChannels <= 0) {
-    failingChannels = 0;
-    lateChannels = 0;
-  }
+  if (runningChannels <= 0) failingChannels = 0;
   if (failingChannels == 1) return shelltext::kMeasOneFailing;
   if (failingChannels > 1) return StrFormat(shelltext::kMeasFailing, failingChannels);
   if (hungChannels == 1) return shelltext::kMeasOneHung;

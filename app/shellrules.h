@@ -71,7 +71,12 @@ inline constexpr const char* kReportMissing = "Reportfile <%s> existiert nicht!"
 inline constexpr const char* kReportDeleteFailed = "Fehler bei Report-File Löschen";
 // The report file, the viewer program tried.
 inline constexpr const char* kNoViewer =
-    "Reportfile <%s> kann nicht angezeigt werden: kein Anzeigeprogramm gefunden (versucht: <%s>).";
+    "Reportfile <%s> kann nicht angezeigt werden: kein Anzeigeprogramm gefunden (versucht: <%s>). "
+    "Ein anderes Anzeigeprogramm kann mit der Umgebungsvariablen KELVIX_TEXT_VIEWER gewählt werden.";
+// The report file, the viewer that started and failed, how it ended (ViewerEndText).
+inline constexpr const char* kViewerFailed =
+    "Reportfile <%s> kann nicht angezeigt werden: Anzeigeprogramm <%s> %s. "
+    "Ein anderes Anzeigeprogramm kann mit der Umgebungsvariablen KELVIX_TEXT_VIEWER gewählt werden.";
 inline constexpr const char* kAskResetErrors =
     "Es sind <%d> Fehler aufgetreten. Details siehe Logfile. Fehler Flag löschen ?";
 inline constexpr const char* kNoErrors = "Es sind keine Fehler aufgetreten";
@@ -98,8 +103,8 @@ const char* AccessLockMessage(bool admin, bool measuring, int mode);
 // The measurement status field's text after a status change; failing: the
 // running channels whose data file can no longer be written; hung: the
 // channels whose data file's disk does not answer, also stopped ones whose
-// last values wait for it; late: the running channels whose disk answers
-// again but has not kept pace for long.
+// last values wait for it; late: the channels whose disk answers again but
+// has not kept pace for long, also stopped ones whose file is not closed.
 std::string MeasStatusText(int runningChannels, int failingChannels = 0, int hungChannels = 0,
                            int lateChannels = 0);
 // The field shows a fault in red.

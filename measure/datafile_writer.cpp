@@ -204,6 +204,26 @@ BOOL CDataFile::TakeClosed() {
   return TRUE;
 }
 
+void CDataFile::FinishAtEnd(std::int64_t nowMs, std::chrono::milliseconds bound) {
+  if (m_pWriter == nullptr) return;
+  if (m_pWriter->IsClosed()) {
+    Close();
+    return;
+  }
+  UpdateWriteHung(nowMs, bound);
+  std::vector<CRecurringOutage::News> news;
+  m_Hangs.Summary(nowMs, &news);
+  ReportHangNews(news);
+  TakeWriterFailure();
+  // The thread keeps what it shares with this object: the file is its alone now.
+  m_pWriter->Close();
+  m_pWriter.reset();
+  m_File = DataFileRef{};
+  m_bOpen = 0;
+  m_bHeaderWritten = 0;
+  m_nShownHang = kShownAnswers;
+}
+
 BOOL CDataFile::WaitClosed(int ms) {
   if (m_pWriter != nullptr && !m_bOpen) {
     m_pWriter->WaitClosedUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(ms));

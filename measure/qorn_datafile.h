@@ -114,6 +114,13 @@ class CDataFile : public CErrorString {
   // Waits at most ms for the file being closed, then as TakeClosed; true
   // when no file is being closed any more.
   BOOL WaitClosed(int ms);
+  // The program ends once its writer had its while to close the file (see
+  // CRecordWriter::CloseAll): whatever is still to be told of the file goes
+  // into the report file now, before the end's own line. A file that closed
+  // has its last failure and its counted hangs told; one left to its writer
+  // has its counted hangs told too, with the hang going on now (a write out
+  // for the bound), and is this object's no more.
+  void FinishAtEnd(std::int64_t nowMs, std::chrono::milliseconds bound);
   // The header went to the writer and could not be written: the file is gone.
   BYTE HasHeaderFailed() const { return m_bHeaderFailed; }
   // A write failure that the user has not been told of yet, once.

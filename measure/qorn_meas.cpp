@@ -63,11 +63,26 @@ std::string LastCanErrorText(CCanKvaser& can) {
   return text;
 }
 const char kMsgBlockGivenUp[] = "EEPROM Block %d: keine Daten seit %d s - Lesen abgebrochen";
-const char kMsgValuesLost[] =
-    "%u Messwerte (Z\xE4hler %u bis %u) nicht vom Modul abgeholt - fehlen in den Datenfiles";
-const char kMsgValuesLostAgain[] =
-    "%u Messwerte in %u weiteren L\xFC" "cken (zuletzt Z\xE4hler %u bis %u) nicht vom Modul abgeholt - fehlen in den "
-    "Datenfiles";
+
+// The missed sets' line: their number is that of each channel that ran
+// then, as each of their files lacks them. With gaps > 0 the summary of that
+// many further gaps, the last of them from first to last.
+std::string MissedSetsText(DWORD values, DWORD gaps, DWORD first, DWORD last) {
+  std::string text = values == 1 ? std::string("1 Messwert") : StrFormat("%u Messwerte", static_cast<unsigned>(values));
+  text += " je Kanal ";
+  if (gaps > 0) {
+    text += gaps == 1 ? std::string("in 1 weiteren L\xFC" "cke")
+                      : StrFormat("in %u weiteren L\xFC" "cken", static_cast<unsigned>(gaps));
+    text += " (zuletzt ";
+  } else {
+    text += "(";
+  }
+  text += first == last ? StrFormat("Z\xE4hler %u)", static_cast<unsigned>(first))
+                        : StrFormat("Z\xE4hler %u bis %u)", static_cast<unsigned>(first), static_cast<unsigned>(last));
+  text += values == 1 ? " nicht vom Modul abgeholt - fehlt in den Datenfiles"
+                      : " nicht vom Modul abgeholt - fehlen in den Datenfiles";
+  return text;
+}
 const char kMsgModuleSilent[] = "Modul antwortet nicht seit %d s - Messwerte fehlen, bis es wieder antwortet";
 const char kMsgModuleAnswers[] = "Modul antwortet wieder nach %d s";
 const char kMsgModuleSilences[] = "Modul %d mal ohne Antwort (l\xE4ngste %d s)";
@@ -211,13 +226,16 @@ int CMeasure::Init(std::string& strMsg, LPCSTR path) {
 }
 
 int CMeasure::Exit() {
-  // What was counted of the faults that kept coming back is not lost with the run.
-  ReportMissedSets();
-  std::vector<CRecurringOutage::News> news;
-  m_ModuleSilences.Summary(platform::MonotonicMs(), &news);
-  ReportModuleNews(news);
   // A file whose disk does not answer is left to its writer: the end must come.
   const std::vector<std::string> left = m_RecordWriter.CloseAll(std::chrono::milliseconds(MEAS_END_WAIT_MS));
+  // What was counted of the faults that kept coming back is not lost with the
+  // run: the files' hangs, also of a file whose disk is slow still, the
+  // module's silences and the values it was not asked for in time.
+  const std::int64_t now = platform::MonotonicMs();
+  for (int i = 1; i <= m_ChanList.GetCount(); ++i) {
+    if (CMeasChan* pChan = m_ChanList.GetAt(i)) pChan->FinishAtEnd(now, GetWriteHungBound());
+  }
+  ReportCountedFaults(now);
   if (!left.empty()) {
     std::string names;
     for (const std::string& name : left) names += (names.empty() ? "" : ", ") + name;
@@ -687,9 +705,7 @@ bool CMeasure::CheckCounter(DWORD counter) {
 void CMeasure::NoteMissedSets(DWORD first, DWORD last) {
   const DWORD values = last - first + 1;
   if (m_MissedSets.Occurs(platform::MonotonicMs())) {
-    REPORT(-11, StrFormat(kMsgValuesLost, static_cast<unsigned>(values), static_cast<unsigned>(first),
-                          static_cast<unsigned>(last))
-                    .c_str());
+    REPORT(-11, MissedSetsText(values, 0, first, last).c_str());
     return;
   }
   m_nMissedValues = values > UINT32_MAX - m_nMissedValues ? UINT32_MAX : m_nMissedValues + values;
@@ -697,12 +713,17 @@ void CMeasure::NoteMissedSets(DWORD first, DWORD last) {
   m_nMissedLast = last;
 }
 
+void CMeasure::ReportCountedFaults(std::int64_t nowMs) {
+  std::vector<CRecurringOutage::News> news;
+  m_ModuleSilences.Summary(nowMs, &news);
+  ReportModuleNews(news);
+  ReportMissedSets();
+}
+
 void CMeasure::ReportMissedSets() {
   const int gaps = m_MissedSets.TakeCounted();
   if (gaps == 0) return;
-  REPORT(-11, StrFormat(kMsgValuesLostAgain, static_cast<unsigned>(m_nMissedValues), static_cast<unsigned>(gaps),
-                        static_cast<unsigned>(m_nMissedFirst), static_cast<unsigned>(m_nMissedLast))
-                  .c_str());
+  REPORT(-11, MissedSetsText(m_nMissedValues, static_cast<DWORD>(gaps), m_nMissedFirst, m_nMissedLast).c_str());
   m_nMissedValues = 0;
 }
 
@@ -826,7 +847,7 @@ int CMeasure::CountWriteHangs() const {
 }
 
 int CMeasure::CountWriteLate() const {
-  return CountChannels([](const CMeasChan& c) { return c.IsRunning() && c.IsWriteLate(); });
+  return CountChannels([](const CMeasChan& c) { return c.IsWriteLate() && (c.IsRunning() || c.IsClosing()); });
 }
 
 int CMeasure::CountWriteFailures() const {

@@ -96,8 +96,9 @@ class CMeasure : public CErrorString, public CMeasChanOwner {
   int Init(std::string& strMsg, LPCSTR path);
   // Closes the CAN connection: CloseCan's result, 0 when not initialised.
   // First every data file is closed once the records handed to its writer are
-  // on disk, waiting MEAS_END_WAIT_MS at most; one report line names the
-  // files that were not closed by then.
+  // on disk, waiting MEAS_END_WAIT_MS at most; then every count of a fault
+  // that kept coming back goes into the report file, and one more line names
+  // the files that were not closed by then. The program's end line follows.
   int Exit();
   // 1 open; 0 open already; -1 library, -2 channel, -5 worker failed (the CAN
   // layer's text is collected).
@@ -123,8 +124,9 @@ class CMeasure : public CErrorString, public CMeasChanOwner {
   // Channels whose data file's disk does not answer (and has not failed):
   // running ones, and stopped ones whose file is not closed yet.
   int CountWriteHangs() const;
-  // Running channels whose data file's disk answers again, but has not yet
-  // kept pace for long (see CDataFile::IsWriteLate).
+  // Channels whose data file's disk answers again, but has not yet kept pace
+  // for long (see CDataFile::IsWriteLate): running ones, and stopped ones
+  // whose file is not closed yet.
   int CountWriteLate() const;
   // How long a write must be out before its file shows as hung:
   // MEAS_WRITE_HUNG_BOUND and two measuring intervals at least, or what a
@@ -328,6 +330,9 @@ class CMeasure : public CErrorString, public CMeasChanOwner {
   void NoteMissedSets(DWORD first, DWORD last);
   // The summary of the missed sets counted since the last one, when any.
   void ReportMissedSets();
+  // The end of a run: the module's silences and the missed sets counted
+  // since their last summaries.
+  void ReportCountedFaults(std::int64_t nowMs);
   // The module's silences while channels run, and the summaries that are due.
   void WatchRecurringFaults();
   void ReportModuleNews(const std::vector<CRecurringOutage::News>& news);

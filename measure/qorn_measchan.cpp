@@ -117,6 +117,7 @@ void CMeasChan::Init() {
   m_nLastCounter = 0;
   m_bOverwriteOk = 0;
   m_rowBeforeStart.reset();
+  m_rowBeforeUnconfirmedStart.reset();
   m_bUndoStart = 0;
 }
 
@@ -245,8 +246,15 @@ int CMeasChan::Start(DWORD intervalSec) {
     AfxMessageBox(box.c_str(), MB_OK | MB_ICONEXCLAMATION);
     return -1;
   }
-  // The names before the start stay kept: the header's writer may still find
-  // that it cannot write it (SwitchOffFailedStart).
+  // The row before the start stays kept: the header's writer may still find
+  // that it cannot write it (SwitchOffFailedStart), whatever the user does
+  // meanwhile. Written here, the header needs no undo.
+  if (m_pOwner != nullptr && m_pOwner->GetRecordWriter() != nullptr) {
+    m_rowBeforeUnconfirmedStart = std::move(m_rowBeforeStart);
+  } else {
+    m_rowBeforeStart.reset();
+  }
+  m_bUndoStart = 0;
 
   m_nCountSinceStart = 0;
   m_nStartTimePending = 1;
@@ -268,19 +276,21 @@ int CMeasChan::RefuseStart(int line, const std::string& text) {
 }
 
 void CMeasChan::KeepRowBeforeStart() {
-  // A start under way keeps what it kept: its header may still fail.
+  // A running channel is not started by this OK.
   if (!m_bRunning) m_rowBeforeStart = std::make_unique<CMeasChan>(*this);
 }
 
-void CMeasChan::RestoreRowBeforeStart() {
-  if (!m_rowBeforeStart) {
+void CMeasChan::RestoreRowBeforeStart() { RestoreRow(m_rowBeforeStart); }
+
+void CMeasChan::RestoreRow(std::unique_ptr<CMeasChan>& kept) {
+  if (!kept) {
     ForgetMissingDataFile();
     return;
   }
   // Names, values, start time, count and what the last run's file kept come
   // back with the copy; the file of this channel, which the copy never had,
   // stays as it is, still being closed when it is.
-  const std::unique_ptr<CMeasChan> row = std::move(m_rowBeforeStart);
+  const std::unique_ptr<CMeasChan> row = std::move(kept);
   const BYTE closing = m_bCopyClosing;
   Copy(*row);
   m_bCopyClosing = closing;
@@ -296,6 +306,12 @@ void CMeasChan::ForgetMissingDataFile() {
 
 BOOL CMeasChan::SwitchOffFailedStart() {
   if (!HasHeaderFailed()) return FALSE;
+  // Stopped by the user already: nothing comes any more.
+  if (!m_bRunning) {
+    m_bUndoStart = 0;
+    RestoreRow(m_rowBeforeUnconfirmedStart);
+    return FALSE;
+  }
   m_bOn = 0;
   // Values may still come until the stop: the stop puts the row back.
   m_bUndoStart = 1;
@@ -316,7 +332,7 @@ int CMeasChan::Stop() {
     std::memset(m_szUserName, 0, sizeof m_szUserName);
     if (m_bUndoStart) {
       m_bUndoStart = 0;
-      RestoreRowBeforeStart();
+      RestoreRow(m_rowBeforeUnconfirmedStart);
     }
   }
   m_bChangePending = 0;
@@ -469,8 +485,10 @@ LPCSTR CMeasChan::GetCountText() {
 LPCSTR CMeasChan::RunStateText(LPCSTR running) const {
   if (!m_bRunning) {
     if (!IsClosing()) return "Aus";
-    // Its last values are not on disk while its disk does not answer.
-    return IsWriteHung() ? kTextNotAnswering : kTextStopping;
+    // Its last values are not on disk while its disk does not answer, and
+    // may take long while it answers late.
+    if (IsWriteHung()) return kTextNotAnswering;
+    return IsWriteLate() ? kTextLate : kTextStopping;
   }
   if (HasWriteError()) return kTextWriteFailed;
   if (IsWriteHung()) return kTextNotAnswering;

@@ -77,9 +77,11 @@ class CMeasChan : public CDataFile {
   int Start(DWORD intervalSec);
   // Keeps what the row shows (names, values, start time, count), before a
   // start's names are given (the start/stop dialog's OK): a start that is
-  // refused, fails or is undone goes back to it. A channel that runs, or
-  // whose start is still under way, keeps what it kept before that start.
-  // Without it such a start only forgets a file that is not there.
+  // refused or fails goes back to it. A start that is taken keeps it apart
+  // until it is started again, so that its undo goes back to it whatever
+  // the user does meanwhile (see SwitchOffFailedStart). Without it such a
+  // start only forgets a file that is not there. Nothing for a running
+  // channel, which this OK does not start.
   void KeepRowBeforeStart();
   // Never waits for the disk: the channel is off at once, and shows that it
   // is being stopped until its file is closed (the cycle sees to that).
@@ -87,10 +89,11 @@ class CMeasChan : public CDataFile {
   // The box of a start whose header could not be written.
   std::string HeaderFailureMessage() const;
   // A start whose header could not be written (its writer found out after
-  // Start returned) is undone as a refused one: the channel is to be stopped
-  // (the controller's start and stop does it), and the stop puts the row back
-  // as it was at KeepRowBeforeStart, whatever values came meanwhile. FALSE
-  // for any other write failure.
+  // Start returned) is undone as a refused one: the row goes back to what it
+  // was at that start's KeepRowBeforeStart. TRUE when the channel is to be
+  // stopped for it (the controller's start and stop does it; the stop puts
+  // the row back, whatever values came meanwhile); FALSE when the user
+  // stopped it already (the row is back now) and for any other write failure.
   BOOL SwitchOffFailedStart();
   BOOL UpdateChangePending();
   BOOL IsToStart() const { return m_bOn && !m_bRunning; }
@@ -183,6 +186,9 @@ class CMeasChan : public CDataFile {
   void ForgetMissingDataFile();
   // The row after a start that did not run (see KeepRowBeforeStart).
   void RestoreRowBeforeStart();
+  // Puts the kept row back and lets it go; without one, only forgets a file
+  // that is not there.
+  void RestoreRow(std::unique_ptr<CMeasChan>& kept);
   // Tells the user and the report file (the refusal's source line); -1.
   int RefuseStart(int line, const std::string& text);
   double ErrorValue() const;
@@ -210,7 +216,10 @@ class CMeasChan : public CDataFile {
   DWORD m_nStartTimePending;
   DWORD m_nLastCounter;
   BYTE m_bOverwriteOk;
-  // The row as it was at KeepRowBeforeStart: a copy, never open.
-  std::unique_ptr<CMeasChan> m_rowBeforeStart;  // the channel's own: copies do not take it
+  // The rows as they were at KeepRowBeforeStart: copies, never open, the
+  // channel's own (copies do not take them). The one of the OK now, and the
+  // one of the last start taken, which its header's failure brings back.
+  std::unique_ptr<CMeasChan> m_rowBeforeStart;
+  std::unique_ptr<CMeasChan> m_rowBeforeUnconfirmedStart;
   BYTE m_bUndoStart = 0;  // the stop undoes a start whose header failed
 };

@@ -54,8 +54,9 @@ int CMeasure::StartStop() {
     return 1;
   }
 
-  // The run is over: the gaps counted in it are told now.
-  ReportMissedSets();
+  // The run is over: the module's silences and the gaps counted in it are
+  // told now.
+  ReportCountedFaults(platform::MonotonicMs());
   // Nothing runs that could wait for a start any more.
   m_bStartIncomplete = 0;
   m_bStartLossReported = 0;

@@ -12,8 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/fspath.h"
@@ -147,10 +149,27 @@ UINT StartResultOf(int err) {
   }
 }
 
-// Starts the program without a shell and reaps it in the background, so the
-// caller never waits for the viewer; 0 or the errno of the failed start. The
-// arguments go in the system's form: a path among them names the file on disk.
-int Spawn(const std::vector<std::string>& argv) {
+// A started program that no thread waits for: a viewer, whose end the window
+// asks for, or one whose reaper could not be made. Only these pids are ever
+// waited for here, so another part's children are left to it.
+struct Watched {
+  pid_t pid = 0;
+  std::string file;    // the file shown; empty for a program that is only reaped
+  std::string viewer;
+};
+
+std::mutex g_watchedMutex;
+std::vector<Watched> g_watched;
+
+void Watch(Watched watched) {
+  const std::lock_guard<std::mutex> lock(g_watchedMutex);
+  g_watched.push_back(std::move(watched));
+}
+
+// Starts the program without a shell and without waiting for it; 0 and its
+// pid, or the errno of the failed start. The arguments go in the system's
+// form: a path among them names the file on disk.
+int Spawn(const std::vector<std::string>& argv, pid_t* started) {
   if (argv.empty() || argv[0].empty()) return ENOENT;
   std::vector<std::string> system;
   system.reserve(argv.size());
@@ -176,7 +195,13 @@ int Spawn(const std::vector<std::string>& argv) {
   const int err = posix_spawnp(&pid, args[0], nullptr, &attr, args.data(), environ);
   posix_spawnattr_destroy(&attr);
   if (err != 0) return err;
+  *started = pid;
+  return 0;
+}
 
+// A thread waits for the program, so that the caller never does; without
+// one, the next CollectViewerEnds reaps it.
+void ReapInBackground(pid_t pid) {
   try {
     std::thread([pid] {
       int status = 0;
@@ -184,14 +209,23 @@ int Spawn(const std::vector<std::string>& argv) {
       }
     }).detach();
   } catch (const std::system_error&) {
-    // No thread to reap it: the started viewer stays a zombie until the program ends.
+    Watch({pid, "", ""});
   }
-  return 0;
 }
 
-UINT Exec(const std::vector<std::string>& argv, const std::string& cmdLine) {
-  const int err = Spawn(argv);
-  if (err == 0) return 0;
+// Starts argv; a started program's pid goes to *started, or, without
+// started, to a reaper of its own.
+UINT Exec(const std::vector<std::string>& argv, const std::string& cmdLine, pid_t* started = nullptr) {
+  pid_t pid = 0;
+  const int err = Spawn(argv, &pid);
+  if (err == 0) {
+    if (started != nullptr) {
+      *started = pid;
+    } else {
+      ReapInBackground(pid);
+    }
+    return 0;
+  }
   const UINT result = StartResultOf(err);
   const char* fmt;
   switch (result) {
@@ -307,9 +341,59 @@ int OpenInNotepad(LPCSTR path) {
   std::string file(path);
   if (file[0] == '-') file = "./" + file;  // never read as an option of the viewer
   const std::string viewer = GetTextViewer();
-  if (Exec({viewer, file}, viewer + " " + file) == 0) return 0;
+  pid_t pid = 0;
+  if (Exec({viewer, file}, viewer + " " + file, &pid) == 0) {
+    Watch({pid, path, viewer});
+    return 0;
+  }
   return REPORT(-2, StrFormat("Datei <%s> nicht angezeigt: Anzeigeprogramm <%s> nicht gestartet", path,
                               viewer.c_str()).c_str());
+}
+
+std::string ViewerEndText(const ViewerEnd& end) {
+  if (end.signal != 0) return StrFormat("durch Signal %d beendet", end.signal);
+  return StrFormat("mit Exit-Status %d beendet", end.exitStatus);
+}
+
+std::vector<ViewerEnd> CollectViewerEnds() {
+  std::vector<ViewerEnd> ends;
+  {
+    const std::lock_guard<std::mutex> lock(g_watchedMutex);
+    for (auto it = g_watched.begin(); it != g_watched.end();) {
+      int status = 0;
+      pid_t got = 0;
+      do {
+        got = waitpid(it->pid, &status, WNOHANG);
+      } while (got < 0 && errno == EINTR);
+      if (got == 0) {
+        ++it;  // still running
+        continue;
+      }
+      // Anything else is its end; without a status (reaped elsewhere) it is not told.
+      if (got == it->pid && !it->file.empty() && (WIFEXITED(status) || WIFSIGNALED(status))) {
+        ViewerEnd end;
+        end.pid = got;
+        end.file = it->file;
+        end.viewer = it->viewer;
+        end.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
+        end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        ends.push_back(std::move(end));
+      }
+      it = g_watched.erase(it);
+    }
+  }
+  for (const ViewerEnd& end : ends) {
+    if (!end.Failed()) continue;
+    REPORT(-3, StrFormat("Datei <%s> nicht angezeigt: Anzeigeprogramm <%s> %s", end.file.c_str(), end.viewer.c_str(),
+                         ViewerEndText(end).c_str())
+                   .c_str());
+  }
+  return ends;
+}
+
+size_t PendingViewerCount() {
+  const std::lock_guard<std::mutex> lock(g_watchedMutex);
+  return g_watched.size();
 }
 
 UINT ExecCommand(const std::vector<std::string>& argv) {

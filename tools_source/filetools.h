@@ -1,6 +1,9 @@
 #pragma once
 // File and path helpers on native paths ("/" separated).
 
+#include <sys/types.h>
+
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -39,8 +42,28 @@ int MakeUniqueFileName(int mode, std::string& out, std::string dir, std::string 
 
 // Opens the file in the desktop's text viewer, the path passed as one
 // argument (no shell). 0 when the viewer was started, -1 for an empty path,
-// -2 when it could not be started.
+// -2 when it could not be started. A started viewer is not waited for: its
+// end is taken by CollectViewerEnds.
 int OpenInNotepad(LPCSTR path);
+
+// How a viewer that OpenInNotepad started has ended.
+struct ViewerEnd {
+  pid_t pid = 0;
+  std::string file;    // the path given to OpenInNotepad
+  std::string viewer;  // the viewer program started
+  int exitStatus = 0;  // when no signal ended it
+  int signal = 0;      // the signal that ended it, else 0
+  bool Failed() const { return signal != 0 || exitStatus != 0; }
+};
+// "mit Exit-Status 3 beendet" or "durch Signal 9 beendet".
+std::string ViewerEndText(const ViewerEnd& end);
+// Reaps, without waiting, the started viewers (and programs of ExecCommand
+// that got no reaper) that have ended since the last call, and no other
+// process. Returns the viewers among them; one that failed has written a
+// report line (code -3). A viewer that runs on is left for a later call.
+std::vector<ViewerEnd> CollectViewerEnds();
+// How many started programs CollectViewerEnds has yet to take.
+size_t PendingViewerCount();
 
 // The viewer program OpenInNotepad starts: the one set here, else the
 // environment variable KELVIX_TEXT_VIEWER, else "xdg-open" (found on PATH).

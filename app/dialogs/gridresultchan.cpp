@@ -39,9 +39,9 @@ BOOL ChanCellBackColor(const CMeasChan& chan, int id, COLORREF* color) {
   if (id == CHANCOL_ONOFF) {
     // Red: it runs, but its file takes no more records, or its disk does not
     // answer or has not kept pace for long; stopped, while its last values
-    // wait for a disk that does not answer.
+    // wait for such a disk.
     if (!chan.IsRunning()) {
-      *color = chan.IsClosing() && chan.IsWriteHung() ? kChanRed : kChanWhite;
+      *color = chan.IsClosing() && (chan.IsWriteHung() || chan.IsWriteLate()) ? kChanRed : kChanWhite;
     } else {
       *color = chan.HasWriteError() || chan.IsWriteHung() || chan.IsWriteLate() ? kChanRed : kChanGreen;
     }

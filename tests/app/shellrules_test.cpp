@@ -120,7 +120,9 @@ TEST(ShellRules, AccessLockAndStatusTexts) {
   EXPECT_EQ(MeasStatusText(4, 0, 0, 1), "Verz\xF6gert: 1 Kanal");
   EXPECT_EQ(MeasStatusText(4, 0, 0, 2), "Verz\xF6gert: 2 Kan\xE4le");
   EXPECT_EQ(MeasStatusText(4, 0, 1, 2), "Keine Antwort: 1 Kanal");
-  EXPECT_EQ(MeasStatusText(0, 0, 0, 1), "Messung AUS");
+  // A stopped channel whose last values wait for a late disk.
+  EXPECT_EQ(MeasStatusText(0, 0, 0, 1), "Verz\xF6gert: 1 Kanal");
+  EXPECT_EQ(MeasStatusText(0, 1), "Messung AUS");
   EXPECT_FALSE(MeasStatusIsFault(0, 0, 0));
   EXPECT_TRUE(MeasStatusIsFault(0, 0, 1));
   EXPECT_TRUE(MeasStatusIsFault(0, 1, 0));

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "settings/user.h"
 #include "support/count_of.h"
 #include "support/held_flush.h"
+#include "support/manual_clock.h"
 #include "support/scripted_msgbox.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
@@ -133,7 +135,10 @@ class ChannelDialogs : public ::testing::Test {
 
   static CMeasChan* Chan(int p) { return g_Measure.m_ChanList.GetAt(p); }
 
-  void UndoneStartLeavesTheRowAsBeforeItsOk(bool secondOk);
+  // What the user does between the OK that starts channel A and the failure
+  // of its header.
+  enum class Meanwhile { kNothing, kSecondOk, kUsersStop, kUsersStopAndSecondOk };
+  void UndoneStartLeavesTheRowAsBeforeItsOk(Meanwhile meanwhile);
 
   TempDir dir_;
   std::string stp_ = dir_.file("KELVIX.STP");
@@ -337,12 +342,14 @@ std::vector<std::string> RowTexts(CMeasChan* chan) {
 }
 
 // Channel A ran before: its file, three values with minimum and maximum, its
-// start time. It is started again through the dialog's OK on a new file whose
-// header the disk holds, and values come meanwhile; with secondOk, the
-// dialog's OK is pressed once more, to start channel B. Then the header
-// fails: the start is undone with its box, and A's row shows exactly what it
-// showed before its OK; the earlier file is untouched, the new one gone.
-void ChannelDialogs::UndoneStartLeavesTheRowAsBeforeItsOk(bool secondOk) {
+// start time. A minute later it is started again through the dialog's OK on a
+// new file whose header the disk holds, and values come meanwhile. Meanwhile
+// the user may press the dialog's OK once more, to start channel B, or to
+// stop A (while its row shows red), or both. Then the header fails: the start
+// is undone with its box, and A's row shows exactly what it showed before its
+// OK; the earlier file is untouched, the new one gone.
+void ChannelDialogs::UndoneStartLeavesTheRowAsBeforeItsOk(Meanwhile meanwhile) {
+  ManualClockScope clock(MakeUtc100ns(2022, 3, 5, 8, 7, 41, 250), "Europe/Berlin");
   Channels({"A", "B"});
   AddUser("Anna");
   g_UserList.SetActiveUser("Anna");
@@ -358,6 +365,7 @@ void ChannelDialogs::UndoneStartLeavesTheRowAsBeforeItsOk(bool secondOk) {
   ASSERT_EQ(before[CHANCOL_COUNT - 1], "3");
   const std::string earlier = dir_.file("A.dat");
   const std::string bytes = ReadFileBytes(earlier);
+  platform::AdvanceClockMs(61000);
 
   const std::string fresh = dir_.file("neu.dat");
   HeldFlush hung(fresh);
@@ -374,14 +382,25 @@ void ChannelDialogs::UndoneStartLeavesTheRowAsBeforeItsOk(bool secondOk) {
     ASSERT_EQ(Chan(1)->WriteNewRecord(), 0);
   }
   ASSERT_NE(RowTexts(Chan(1)), before);
-  if (secondOk) {
+  const bool usersStop = meanwhile == Meanwhile::kUsersStop || meanwhile == Meanwhile::kUsersStopAndSecondOk;
+  const bool secondOk = meanwhile == Meanwhile::kSecondOk || meanwhile == Meanwhile::kUsersStopAndSecondOk;
+  // Another OK of the dialog, with these rows ticked.
+  const auto ok = [&](std::initializer_list<int> rows) {
     delete startStop_;
     startStop_ = nullptr;
     OpenStartStop();
-    Tick(startStop_, 1);
+    for (int row : rows) Tick(startStop_, row);
     ClickButton(startStop_->Item(1));
     ASSERT_EQ(startStop_->GetReturnCode(), kIdOk);
     g_Measure.StartStop();
+  };
+  if (usersStop) {
+    ok({0});
+    ASSERT_FALSE(Chan(1)->IsRunning());
+    ASSERT_TRUE(Chan(1)->IsClosing());
+  }
+  if (secondOk) {
+    ok({1});
     ASSERT_TRUE(Chan(2)->IsRunning());
   }
 
@@ -395,6 +414,7 @@ void ChannelDialogs::UndoneStartLeavesTheRowAsBeforeItsOk(bool secondOk) {
   ASSERT_TRUE(Chan(1)->WaitClosed(kHangBoundMs));
   g_Measure.Cycle(0);
   EXPECT_EQ(RowTexts(Chan(1)), before);
+  EXPECT_EQ(RowTexts(Chan(1))[CHANCOL_STARTTIME - 1], "05.03.2022 - 09:07:41");
   EXPECT_EQ(ReadFileBytes(earlier), bytes);
   const std::vector<std::string> files = secondOk ? std::vector<std::string>{"A.dat", "B.dat", "KELVIX.STP"}
                                                   : std::vector<std::string>{"A.dat", "KELVIX.STP"};
@@ -402,10 +422,18 @@ void ChannelDialogs::UndoneStartLeavesTheRowAsBeforeItsOk(bool secondOk) {
   EXPECT_EQ(Chan(2)->IsRunning(), secondOk ? TRUE : FALSE);
 }
 
-TEST_F(ChannelDialogs, UndoneStartLeavesTheRowAsBeforeItsOk) { UndoneStartLeavesTheRowAsBeforeItsOk(false); }
+TEST_F(ChannelDialogs, UndoneStartLeavesTheRowAsBeforeItsOk) { UndoneStartLeavesTheRowAsBeforeItsOk(Meanwhile::kNothing); }
 
 TEST_F(ChannelDialogs, UndoneStartLeavesTheRowAsBeforeItsOkWhateverIsConfirmedMeanwhile) {
-  UndoneStartLeavesTheRowAsBeforeItsOk(true);
+  UndoneStartLeavesTheRowAsBeforeItsOk(Meanwhile::kSecondOk);
+}
+
+TEST_F(ChannelDialogs, UndoneStartAfterTheUsersStopLeavesTheRowAsBeforeItsOk) {
+  UndoneStartLeavesTheRowAsBeforeItsOk(Meanwhile::kUsersStop);
+}
+
+TEST_F(ChannelDialogs, UndoneStartAfterTheUsersStopAndAnotherOkLeavesTheRowAsBeforeItsOk) {
+  UndoneStartLeavesTheRowAsBeforeItsOk(Meanwhile::kUsersStopAndSecondOk);
 }
 
 // ---- Channel setup ----

@@ -17,6 +17,7 @@
 #include "app/shellrules.h"
 #include "program_fixture.h"
 #include "resources/menu_mainframe.h"
+#include "support/wait_until.h"
 #include "tools_source/filetools.h"
 
 namespace {
@@ -83,6 +84,10 @@ class BoxProbe {
  private:
   platform::MessageBoxHandler previous_;
 };
+
+// How a box about the viewer ends: the way to another one.
+const std::string kOtherViewer =
+    " Ein anderes Anzeigeprogramm kann mit der Umgebungsvariablen KELVIX_TEXT_VIEWER gew\xE4hlt werden.";
 
 class MenuCommandTest : public ProgramTest {
  protected:
@@ -190,7 +195,7 @@ TEST_F(MenuCommandTest, EveryCommandRunsItsHandler) {
   const std::string askDelete = "box:Reportfile <" + report + "> l\xF6schen ?";
   const std::string noViewer = "box:Reportfile <" + report +
                                "> kann nicht angezeigt werden: kein Anzeigeprogramm gefunden (versucht: <" + viewer_ +
-                               ">).";
+                               ">)." + kOtherViewer;
   const std::vector<Command> commands = {
       {ID_FILE_NEW, 0, 0, L"&Neu\tStrg+N", {{wxACCEL_CTRL, 'N'}}, true, false, ""},
       {ID_FILE_OPEN, 0, 1, L"Ö&ffnen...\tStrg+O", {{wxACCEL_CTRL, 'O'}}, true, false, ""},
@@ -309,6 +314,62 @@ TEST_F(MenuCommandTest, EveryCommandRunsItsHandler) {
     ASSERT_EQ(tool->GetId(), wxId);
     EXPECT_EQ(tools->GetToolEnabled(wxId), !row->greyed);
     EXPECT_EQ(Run(true, [&] { return tools->OnLeftClick(wxId, false); }), row->ran);
+  }
+}
+
+// A viewer that starts and then fails is told in a box once it has ended,
+// and in the report file; one that ends well says nothing. The command
+// itself never waits for the viewer.
+TEST_F(MenuCommandTest, ViewerThatFailsAfterItsStartIsToldInABox) {
+  auto script = [this](const std::string& name, const std::string& body) {
+    const std::string path = dir_.file(name);
+    EXPECT_TRUE(WriteFileBytes(path, "#!/bin/sh\n" + body));
+    ::chmod(path.c_str(), 0755);
+    return path;
+  };
+  struct Case {
+    std::string viewer;
+    std::string told;  // how it ended; "" for nothing
+  };
+  const Case cases[] = {
+      {script("no-handler.sh", "exit 4\n"), "mit Exit-Status 4 beendet"},
+      {script("killed.sh", "kill -KILL $$\n"), "durch Signal 9 beendet"},
+      {"/bin/true", ""},
+  };
+  const std::string report = UserFile("KELVIX.LOG");
+  wxMenu* help = frame_->GetMenuBar()->GetMenu(5);
+  const int id = WxCommandId(ID_REPORTFILE_OPEN);
+  ASSERT_NE(help->FindItem(id), nullptr);
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.viewer);
+    SetTextViewer(c.viewer.c_str());
+    const std::size_t reportSize = ReadFileBytes(report).size();
+    log_.clear();
+    ASSERT_TRUE(help->SendEvent(id));
+    EXPECT_TRUE(log_.empty());
+    // A tick of the window's timer takes the viewer's end; a box follows the
+    // tick, so that it never holds the timer.
+    ASSERT_TRUE(WaitUntil([this] {
+      View()->OnTimer();
+      return PendingViewerCount() == 0;
+    }));
+    EXPECT_TRUE(log_.empty()) << log_.front();
+    wxTheApp->ProcessPendingEvents();
+
+    const std::string added = ReadFileBytes(report).substr(reportSize);
+    if (c.told.empty()) {
+      EXPECT_TRUE(log_.empty()) << log_.front();
+      EXPECT_EQ(added.find("nicht angezeigt"), std::string::npos) << added;
+      continue;
+    }
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_EQ(log_[0], "box:Reportfile <" + report + "> kann nicht angezeigt werden: Anzeigeprogramm <" + c.viewer +
+                           "> " + c.told + "." + kOtherViewer);
+    EXPECT_NE(added.find("Datei <" + report + "> nicht angezeigt: Anzeigeprogramm <" + c.viewer + "> " + c.told +
+                         " (-3) - Datei: filetools (Zeile "),
+              std::string::npos)
+        << added;
   }
 }
 

@@ -190,6 +190,103 @@ TEST_F(SessionEndTest, HungFileHoldsTheEndOnlyForAWhile) {
   EXPECT_EQ((FileSize(hungFile) - 1036) % 8, 0);
 }
 
+// Every count still waiting at the session's end reaches the report file
+// before the end's line: the module dropped out twice while channels ran
+// (the second counted, with the values it cost), and channel 1's disk hung
+// twice, the second time still at the end. The program waits its while for
+// that file, and the end line comes last.
+TEST_F(SessionEndTest, CountsStillWaitingAreToldBeforeTheEndLine) {
+  PrepareUserDir(3);
+  ASSERT_NE(Start(), nullptr);
+  ASSERT_TRUE(StartChannels({1, 3}));
+  CMeasChan* chan = g_Measure.m_ChanList.GetAt(1);
+  ASSERT_TRUE(TickUntil([&] { return chan->GetCountSinceStart() > 1; }));
+  for (int i = 0; i < 2; ++i) {
+    canSimModuleSetSilent(1);
+    ASSERT_TRUE(TickUntil([] { return g_Measure.m_bConnectionOk == 0; }));
+    for (int t = 0; t < 50; ++t) Tick();
+    canSimModuleSetSilent(0);
+    const DWORD counter = chan->GetLastCounter();
+    ASSERT_TRUE(TickUntil([&] { return chan->GetLastCounter() > counter; }));
+  }
+  g_Measure.SetWriteHungBound(std::chrono::milliseconds(0));
+  const std::string path = chan->GetDataFilePath();
+  const auto holdTheDisk = [&](HeldFlush& hung) {
+    const DWORD counter = chan->GetLastCounter();
+    for (int t = 0; t < 600 && chan->GetLastCounter() == counter && !HasFatalFailure(); ++t) Tick();
+    ASSERT_TRUE(hung.WaitUntilHeld());
+    Tick();
+    ASSERT_EQ(g_Measure.CountWriteHangs(), 1);
+  };
+  {
+    HeldFlush hung(ToSystemPath(path.c_str()));
+    holdTheDisk(hung);
+    hung.Open();
+    ASSERT_TRUE(TickUntil([] { return g_Measure.CountWriteHangs() == 0; }));
+  }
+  HeldFlush hung(ToSystemPath(path.c_str()));
+  holdTheDisk(hung);
+  const std::string before = ReadFileBytes(UserFile("KELVIX.LOG"));
+  EXPECT_EQ(CountOf(before, "mal "), 0u) << before;
+
+  CSessionEnd end;
+  end.Begin();
+  ASSERT_TRUE(EndClosesTheFrame(end));
+  const std::string log = ReadFileBytes(UserFile("KELVIX.LOG"));
+  const std::size_t endLine = log.find("Programm Ende durch Sitzungsende - laufende Kan\xE4le: Kanal 1, Kanal 3");
+  ASSERT_NE(endLine, std::string::npos) << log;
+  EXPECT_EQ(log.find("\r\n", endLine), log.size() - 2) << "the end line is the last";
+  for (const std::string& count :
+       {std::string("Messkanal <Kanal 1> - Datentr\xE4ger antwortete 1 mal verz\xF6gert (l\xE4ngste "),
+        std::string("Modul 1 mal ohne Antwort"),
+        std::string(" weiteren L\xFC" "cke"), std::string("nicht rechtzeitig geschlossen")}) {
+    EXPECT_LT(log.find(count, before.size()), endLine) << count << "\n" << log;
+  }
+  EXPECT_NE(log.find("und antwortet nicht seit "), std::string::npos) << log;
+}
+
+// The user ends the program with "Beenden" after the stop, while the stopped
+// channel's disk hangs the second time: its count is told before the user's
+// end line.
+TEST_F(SessionEndTest, MenuEndTellsTheCountOfAFileStillClosingBeforeItsLine) {
+  PrepareUserDir(2);
+  ASSERT_NE(Start(), nullptr);
+  ASSERT_TRUE(StartChannels({1}));
+  CMeasChan* chan = g_Measure.m_ChanList.GetAt(1);
+  ASSERT_TRUE(TickUntil([&] { return chan->GetCountSinceStart() > 1; }));
+  g_Measure.SetWriteHungBound(std::chrono::milliseconds(0));
+  const std::string path = chan->GetDataFilePath();
+  const auto holdTheDisk = [&](HeldFlush& hung) {
+    const DWORD counter = chan->GetLastCounter();
+    for (int t = 0; t < 600 && chan->GetLastCounter() == counter && !HasFatalFailure(); ++t) Tick();
+    ASSERT_TRUE(hung.WaitUntilHeld());
+    Tick();
+    ASSERT_EQ(g_Measure.CountWriteHangs(), 1);
+  };
+  {
+    HeldFlush hung(ToSystemPath(path.c_str()));
+    holdTheDisk(hung);
+    hung.Open();
+    ASSERT_TRUE(TickUntil([] { return g_Measure.CountWriteHangs() == 0; }));
+  }
+  HeldFlush hung(ToSystemPath(path.c_str()));
+  holdTheDisk(hung);
+  chan->SetOnFlag(FALSE);
+  ASSERT_EQ(g_Measure.StartStop(), 2);
+  Tick();
+  ASSERT_TRUE(chan->IsClosing());
+
+  g_UserList.SetActiveUser("Demo");
+  boxes_.Push(IDYES);
+  ASSERT_TRUE(CloseProgram(false));
+  const std::string log = ReadFileBytes(UserFile("KELVIX.LOG"));
+  const std::size_t endLine = log.find("Programm Stop durch User: Demo ");
+  ASSERT_NE(endLine, std::string::npos) << log;
+  EXPECT_EQ(log.find("\r\n", endLine), log.size() - 2) << "the end line is the last";
+  EXPECT_LT(log.find("Messkanal <Kanal 1> - Datentr\xE4ger antwortete 1 mal verz\xF6gert (l\xE4ngste "), endLine) << log;
+  EXPECT_LT(log.find("nicht rechtzeitig geschlossen"), endLine) << log;
+}
+
 // The session's end shows no box: an options file that the program could not
 // read keeps its bytes all the same, and the report file says that this
 // session's sets are not saved.

@@ -269,6 +269,65 @@ TEST_F(ProgramTest, HungDiskShowsInTheMainWindowUntilItAnswers) {
   EXPECT_EQ(boxes_.count(), 0u);
 }
 
+// Channel 1's disk answered again, but late, and holds the next flush a few
+// seconds when both channels are stopped: with no channel running, its row
+// and the status field stay red, saying that the disk is late, until its
+// file is closed; then "Aus" and "Messung AUS" without colour.
+TEST_F(ProgramTest, StoppedLateChannelShowsRedUntilItsFileIsClosed) {
+  PrepareUserDir(4);
+  ASSERT_NE(Start(), nullptr);
+  ASSERT_TRUE(StartChannels({1, 3}));
+  CMeasChan* chan = g_Measure.m_ChanList.GetAt(1);
+  ASSERT_TRUE(TickUntil([&] { return chan->GetCountSinceStart() > 1; }));
+  CGridResultChan* table = View()->GetResultTable();
+  ASSERT_NE(table, nullptr);
+  const CGridColInfo& cols = g_ProgIniFile.m_colsResult;
+  const int onOff = cols.GetPos(cols.FindById(CHANCOL_ONOFF) - 1);
+  auto rowColour = [&](int row) {
+    CUGCell cell;
+    table->GetDisplayCell(onOff, row, &cell);
+    return cell.GetBackColor();
+  };
+  auto holdTheDisk = [&](HeldFlush& hung) {
+    const DWORD counter = chan->GetLastCounter();
+    for (int i = 0; i < 600 && chan->GetLastCounter() == counter && !HasFatalFailure(); ++i) Tick();
+    ASSERT_TRUE(hung.WaitUntilHeld());
+  };
+  {
+    g_Measure.SetWriteHungBound(std::chrono::milliseconds(0));
+    HeldFlush hung(ToSystemPath(chan->GetDataFilePath()));
+    holdTheDisk(hung);
+    Tick();
+    ASSERT_EQ(g_Measure.CountWriteHangs(), 1);
+    hung.Open();
+    ASSERT_TRUE(TickUntil([] { return g_Measure.CountWriteHangs() == 0; }));
+  }
+  ASSERT_EQ(g_Measure.CountWriteLate(), 1);
+  // Slow, not hung: a flush held for a few seconds of the ten.
+  g_Measure.SetWriteHungBound(std::chrono::milliseconds(10000));
+  HeldFlush slow(ToSystemPath(chan->GetDataFilePath()));
+  holdTheDisk(slow);
+  for (int n : {1, 3}) g_Measure.m_ChanList.GetAt(n)->SetOnFlag(FALSE);
+  ASSERT_EQ(g_Measure.StartStop(), 2);
+  for (int i = 0; i < 30; ++i) Tick();
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_TRUE(chan->IsClosing());
+  EXPECT_STREQ(table->GetCellText(onOff, 0), "Datentr\xE4ger verz\xF6gert");
+  EXPECT_EQ(rowColour(0), kChanRed);
+  EXPECT_STREQ(table->GetCellText(onOff, 2), "Aus");
+  EXPECT_EQ(rowColour(2), kChanWhite);
+  EXPECT_EQ(View()->GetItemText(IDC_MEAS_STATUS), "Verz\xF6gert: 1 Kanal");
+  EXPECT_EQ(FieldColour(IDC_MEAS_STATUS), kRed);
+
+  slow.Open();
+  ASSERT_TRUE(chan->WaitClosed(kHangBoundMs));
+  Tick();
+  EXPECT_STREQ(table->GetCellText(onOff, 0), "Aus");
+  EXPECT_EQ(rowColour(0), kChanWhite);
+  EXPECT_EQ(View()->GetItemText(IDC_MEAS_STATUS), "Messung AUS");
+  EXPECT_FALSE(HasOwnColour(IDC_MEAS_STATUS));
+}
+
 // With the users Alex and Al and Al active, the box shows Al; "START / STOP"
 // follows whether the active user exists. The box holds the users as soon as
 // the window shows, before the first tick, and the tick keeps them.

@@ -5,13 +5,15 @@
 #include <wx/timer.h>
 
 #include "program_fixture.h"
+#include "support/log_file_scope.h"
 
 namespace {
 
 class ViewTickGuardTest : public ProgramTest {
  protected:
-  // The report file's size limit stays reached for the rest of a run.
-  ~ViewTickGuardTest() override { g_LogFile = CLogFile(); }
+  // The report file filled here switches the report object off for the rest
+  // of the process: the tests after this one get it back as it was.
+  LogFileScope logFile_;
 
   // A tick as the view's timer sends it.
   void TimerEvent() {

@@ -329,7 +329,7 @@ TEST_F(EndToEnd, ModuleFallsSilentWhileMeasuring) {
   // The gap is reported once, with the sets it lacks.
   ASSERT_EQ(gaps.size(), 1u);
   const std::string log = ReadFileBytes(log_);
-  const std::string expected = std::to_string(gaps[0].second - gaps[0].first + 1) + " Messwerte (Z\xE4hler " +
+  const std::string expected = std::to_string(gaps[0].second - gaps[0].first + 1) + " Messwerte je Kanal (Z\xE4hler " +
                                std::to_string(gaps[0].first) + " bis " + std::to_string(gaps[0].second) +
                                ") nicht vom Modul abgeholt - fehlen in den Datenfiles (-11) - Datei: qorn_meas";
   EXPECT_NE(log.find(expected), std::string::npos) << log;

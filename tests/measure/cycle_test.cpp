@@ -335,12 +335,16 @@ TEST_F(CycleTest, SilentModule) {
   Tick(50);
   EXPECT_EQ(module_.Count("4:3"), 1);
   EXPECT_EQ(module_.Count("4:5:10"), 1);
+  // With no channel running its silence cost no value: the report file
+  // keeps it to the connection field.
+  EXPECT_EQ(CountOf(ReadFileBytes(log_), "Modul"), 0u) << ReadFileBytes(log_);
 }
 
 // The module drops out for half a minute while a channel runs: the report
 // file says when it is missed, when it answers again and which values its
 // silence cost. Further drop-outs within the hour are counted, and told once
-// the hour is up; what is left, at the stop and at the end.
+// the hour is up; what is left, at the stop, and at the end of the program
+// while a channel runs.
 TEST_F(CycleTest, RecurringDropOutsAreToldOnceAndThenCountedHourly) {
   // Requests time out by whole seconds of the monotonic clock: from a whole
   // second on, the times in the lines are the same in every run.
@@ -368,7 +372,8 @@ TEST_F(CycleTest, RecurringDropOutsAreToldOnceAndThenCountedHourly) {
             std::string::npos)
       << first;
   EXPECT_NE(first.find("Modul antwortet wieder nach 32 s "), std::string::npos) << first;
-  EXPECT_NE(first.find("32 Messwerte (Z\xE4hler 2 bis 33) nicht vom Modul abgeholt - fehlen in den Datenfiles (-11)"),
+  EXPECT_NE(first.find("32 Messwerte je Kanal (Z\xE4hler 2 bis 33) nicht vom Modul abgeholt - fehlen in den Datenfiles "
+                       "(-11)"),
             std::string::npos)
       << first;
   EXPECT_EQ(CountOf(first, "\r\n"), 3u) << first;
@@ -385,21 +390,78 @@ TEST_F(CycleTest, RecurringDropOutsAreToldOnceAndThenCountedHourly) {
   Tick(6000);
   const std::string hour = log().substr(told);
   EXPECT_NE(hour.find("Modul 4 mal ohne Antwort (l\xE4ngste 32 s) (-13)"), std::string::npos) << hour;
-  EXPECT_NE(hour.find("Messwerte in 4 weiteren L\xFC" "cken (zuletzt Z\xE4hler "), std::string::npos) << hour;
+  EXPECT_NE(hour.find("Messwerte je Kanal in 4 weiteren L\xFC" "cken (zuletzt Z\xE4hler "), std::string::npos) << hour;
   EXPECT_EQ(CountOf(hour, "\r\n"), 2u) << hour;
 
-  // One more, told at the stop and at the end.
+  // One more: both counts are told at the stop, the run's end.
   dropOut();
   const std::size_t counted = log().size();
   ASSERT_EQ(Switch({1}, false), 2);
-  EXPECT_NE(log().find("Messwerte in 1 weiteren L\xFC" "cken", counted), std::string::npos);
-  EXPECT_EQ(meas_.Exit(), 0);
-  const std::string end = log().substr(counted);
-  EXPECT_NE(end.find("Modul 1 mal ohne Antwort (l\xE4ngste 32 s) (-13)"), std::string::npos) << end;
-  EXPECT_EQ(CountOf(end, "\r\n"), 2u) << end;
+  const std::string stop = log().substr(counted);
+  EXPECT_NE(stop.find("Modul 1 mal ohne Antwort (l\xE4ngste 32 s) (-13)"), std::string::npos) << stop;
+  EXPECT_NE(stop.find("Messwerte je Kanal in 1 weiteren L\xFC" "cke (zuletzt Z\xE4hler "), std::string::npos) << stop;
+  EXPECT_EQ(CountOf(stop, "\r\n"), 2u) << stop;
   // Every missed value is in a line.
   EXPECT_EQ(SumOfLinesWith(log(), "nicht vom Modul abgeholt"),
             meas_.m_ChanList.GetAt(1)->GetCountSinceStart() - Records(Written(1)).size());
+
+  // Another run, within the hour: one more drop-out is counted, and the
+  // program ends while the channel runs. Its end tells both counts.
+  QuietPoint();
+  const std::size_t second = log().size();
+  ASSERT_EQ(Switch({2}, true), 1);
+  WaitForSet(1);
+  dropOut();
+  EXPECT_EQ(log().size(), second);
+  EXPECT_EQ(meas_.Exit(), 0);
+  const std::string end = log().substr(second);
+  EXPECT_NE(end.find("Modul 1 mal ohne Antwort (l\xE4ngste "), std::string::npos) << end;
+  EXPECT_NE(end.find("Messwerte je Kanal in 1 weiteren L\xFC" "cke (zuletzt Z\xE4hler "), std::string::npos) << end;
+  EXPECT_EQ(CountOf(end, "\r\n"), 2u) << end;
+  EXPECT_EQ(SumOfLinesWith(end, "nicht vom Modul abgeholt"),
+            meas_.m_ChanList.GetAt(2)->GetCountSinceStart() - Records(Written(2)).size());
+}
+
+// The window is held up for a second at the 1 s interval, right after the
+// module measured, twice within the hour: one value set is missed each time. Its line names one value,
+// which each running channel's file lacks; the count of the second comes at
+// the stop, in the same words.
+TEST_F(CycleTest, SingleMissedSetsAreNamedAsOneValuePerChannel) {
+  DataFilesInMemory();
+  InitWithModule(1, 2);
+  Connect();
+  QuietPoint();
+  ASSERT_EQ(Switch({1, 2}, true), 1);
+  WaitForSet(1);
+  std::vector<DWORD> missed;
+  for (int i = 0; i < 2; ++i) {
+    const DWORD last = module_.counter;
+    ASSERT_TRUE(TickUntil([&] { return module_.counter == last + 1; }));
+    missed.push_back(last + 1);
+    platform::AdvanceClockMs(1000);
+    WaitForSet(last + 2);
+  }
+  ASSERT_EQ(Switch({1, 2}, false), 2);
+
+  const std::string log = ReadFileBytes(log_);
+  EXPECT_NE(log.find("1 Messwert je Kanal (Z\xE4hler " + std::to_string(missed[0]) +
+                     ") nicht vom Modul abgeholt - fehlt in den Datenfiles (-11)"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("1 Messwert je Kanal in 1 weiteren L\xFC" "cke (zuletzt Z\xE4hler " + std::to_string(missed[1]) +
+                     ") nicht vom Modul abgeholt - fehlt in den Datenfiles (-11)"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(CountOf(log, "nicht vom Modul abgeholt"), 2u) << log;
+  for (int p : {1, 2}) {
+    SCOPED_TRACE(p);
+    std::vector<DWORD> lacking;
+    const std::vector<Record> records = Records(Written(p));
+    for (std::size_t r = 1; r < records.size(); ++r) {
+      for (DWORD t = records[r - 1].time + 1; t < records[r].time; ++t) lacking.push_back(t);
+    }
+    EXPECT_EQ(lacking, missed);
+  }
 }
 
 TEST_F(CycleTest, TenFramesPerCycle) {
@@ -939,6 +1001,34 @@ TEST_F(HungDiskTest, StoppedChannelStaysRedUntilItsFileIsClosed) {
   EXPECT_EQ(CountOf(log, "Messkanal <K1> - Datentr\xE4ger antwortet wieder"), 1u) << log;
 }
 
+// The disk answered again, but late, and holds the next flush a few seconds
+// when the channel is stopped: its row and the status keep saying that the
+// disk is late until the file is closed, also with no channel running.
+TEST_F(HungDiskTest, StoppedLateChannelStaysRedUntilItsFileIsClosed) {
+  StartAndHoldTheFirst(2);
+  ASSERT_TRUE(TickWrittenUntil([&] { return meas_.CountWriteHangs() == 1; }));
+  Answer();
+  hung_.reset();
+  hung_ = std::make_unique<HeldFlush>(DataFile(1));
+  WaitForSetWritten(Chan(1)->GetLastCounter() + 1);
+  ASSERT_TRUE(hung_->WaitUntilHeld());
+  ASSERT_EQ(meas_.CountWriteLate(), 1);
+
+  for (int p : {1, 2}) Chan(p)->SetOnFlag(FALSE);
+  ASSERT_EQ(meas_.StartStop(), 2);
+  for (int i = 0; i < 50; ++i) TickWritten();
+  EXPECT_TRUE(Chan(1)->IsClosing());
+  for (int id : {CHANCOL_ONOFF, CHANCOL_STATUS}) EXPECT_STREQ(Chan(1)->GetColumnText(id), kLate) << id;
+  EXPECT_EQ(meas_.CountWriteLate(), 1);
+  EXPECT_EQ(meas_.CountWriteHangs(), 0);
+
+  Answer();
+  ASSERT_TRUE(Chan(1)->WaitClosed(kHangBoundMs));
+  TickWritten();
+  EXPECT_STREQ(Chan(1)->GetColumnText(CHANCOL_ONOFF), "Aus");
+  EXPECT_EQ(meas_.CountWriteLate(), 0);
+}
+
 // The disk answers with a failure: the row and the status tell the write
 // failure, and the report file has its line and no line that the disk
 // answered again.
@@ -993,6 +1083,56 @@ TEST_F(HungDiskTest, FlappingDiskWritesAFewLinesAndStaysRed) {
   EXPECT_EQ(Records(Written(1)).size(), Chan(1)->GetCountSinceStart());
   EXPECT_GE(Chan(1)->GetCountSinceStart(), 190u);
   EXPECT_FALSE(late_->TimedOut());
+}
+
+// The program ends while a flapping disk holds a flush again: its writer
+// gets its while to close the file, and then the report file tells how often
+// the disk answered late, with the hang going on, before the line that names
+// the file left behind.
+TEST_F(HungDiskTest, EndWhileTheDiskIsSlowTellsItsCount) {
+  DataFilesInMemory();
+  StartChannels(2);
+  AnswerTheFirstLate(11000);
+  // A few flushes, and the next one out for the bound: held for a second more.
+  ASSERT_TRUE(TickWrittenUntil([&] { return late_->Flushes() >= 4; }));
+  ASSERT_TRUE(TickWrittenUntil([&] { return meas_.CountWriteHangs() == 0; }));
+  ASSERT_TRUE(TickWrittenUntil([&] { return meas_.CountWriteHangs() == 1; }));
+  const long flushes = late_->Flushes();
+
+  meas_.Exit();
+  const std::string log = Log();
+  const std::string count = "Messkanal <K1> - Datentr\xE4ger antwortete " + std::to_string(flushes) +
+                            " mal verz\xF6gert (l\xE4ngste 11 s) und antwortet nicht seit 10 s: Datenfile <" +
+                            DataFile(1) + "> (-4)";
+  const std::size_t at = log.find(count);
+  EXPECT_NE(at, std::string::npos) << log;
+  EXPECT_LT(at, log.find("Programm Ende - Datenfiles nicht rechtzeitig geschlossen, letzte Messwerte fehlen evtl.: " +
+                         DataFile(1) + " (-12)"))
+      << log;
+  // Every hang is told or counted: the first, and the rest with the one going on.
+  EXPECT_EQ(SumAfter(log, "Messkanal <K1> - Datentr\xE4ger antwortete "), static_cast<unsigned long>(flushes)) << log;
+  EXPECT_EQ(CountOf(log, "Messkanal <K2>"), 0u) << log;
+}
+
+// The disk flapped, and answers in time again: the end closes the file and
+// tells at once how often it answered late.
+TEST_F(HungDiskTest, EndAfterTheDiskAnswersAgainTellsItsCount) {
+  DataFilesInMemory();
+  StartChannels(1);
+  AnswerTheFirstLate(11000);
+  ASSERT_TRUE(TickWrittenUntil([&] { return late_->Flushes() >= 3 && meas_.CountWriteLate() == 1; }));
+  const long flushes = late_->Flushes();
+  late_.reset();
+  ASSERT_TRUE(TickWrittenUntil([&] { return !Chan(1)->IsWritePending(); }));
+
+  meas_.Exit();
+  const std::string log = Log();
+  EXPECT_EQ(CountOf(log, "Messkanal <K1> - Datentr\xE4ger antwortete " + std::to_string(flushes - 1) +
+                             " mal verz\xF6gert (l\xE4ngste 11 s): Datenfile <" + DataFile(1) + "> (-4)"),
+            1u)
+      << log;
+  EXPECT_EQ(CountOf(log, "nicht rechtzeitig geschlossen"), 0u) << log;
+  EXPECT_EQ(Records(ReadFileBytes(DataFile(1))).size(), Chan(1)->GetCountSinceStart());
 }
 
 // A week unattended with faults that keep coming back: the data file's disk

@@ -1,7 +1,8 @@
 // Starts that do not run, on the record writer's threads: each one leaves the
 // channel's row as the start/stop dialog found it and writes one report line;
-// a file that a writer still holds is never started again, and a start whose
-// writer gets no thread leaves neither a file nor a descriptor behind.
+// a file that a writer still holds is never started again, a start whose
+// writer gets no thread leaves neither a file nor a descriptor behind, and a
+// start whose header fails later is undone to the row before its OK.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -82,6 +83,14 @@ class StartRefusal : public ::testing::Test {
       copy.GetAt(n)->SetOverwriteOk(TRUE);
       copy.GetAt(n)->SetOnFlag(TRUE);
     }
+    list_.CopyFileNames(copy);
+    return list_.StartStopChannels(60);
+  }
+  // The start/stop dialog's OK with this channel ticked to stop it.
+  int StopWith(int n) {
+    CMeasChanList copy;
+    copy.Copy(list_);
+    copy.GetAt(n)->SetOnFlag(FALSE);
     list_.CopyFileNames(copy);
     return list_.StartStopChannels(60);
   }
@@ -242,6 +251,95 @@ TEST_F(StartRefusal, FileStillBeingWrittenIsNotStartedAgain) {
   boxes_.Clear();
   EXPECT_EQ(StartWith({{2, held}}), 1);
   EXPECT_EQ(boxes_.count(), 0u);
+}
+
+// Every text that the rows can show of a channel.
+std::vector<std::string> RowTexts(CMeasChan* chan) {
+  std::vector<std::string> texts;
+  for (int id = CHANCOL_NAME; id <= CHANCOL_R0; ++id) texts.emplace_back(chan->GetColumnText(id));
+  return texts;
+}
+
+// Channel 1 ran before: its file, values, its start time. Later it is
+// started again through the dialog's OK on a new file whose header the disk
+// holds, and values come. Whatever the user does meanwhile, when the header
+// fails at last the row goes back to what it showed before that OK, and the
+// new file is gone.
+TEST_F(StartRefusal, StartWhoseHeaderFailsLaterGoesBackToTheRowBeforeItsOk) {
+  enum Meanwhile { kNothing, kValuesUntilTheStop, kUsersStop, kUsersStopAndAnotherStart, kUsersStopAndARefusedRestart };
+  const struct {
+    const char* what;
+    Meanwhile meanwhile;
+  } cases[] = {
+      {"nothing", kNothing},
+      {"values between the switch-off and the stop", kValuesUntilTheStop},
+      {"the user's stop", kUsersStop},
+      {"the user's stop, then another channel's start", kUsersStopAndAnotherStart},
+      {"the user's stop, then a restart refused", kUsersStopAndARefusedRestart},
+  };
+  int run = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++run;
+    const std::string earlier = dir_.file("a" + std::to_string(run) + ".dat");
+    ASSERT_EQ(StartWith({{1, earlier}}), 1);
+    for (DWORD counter = 1; counter <= 3; ++counter) {
+      Chan(1)->TakeValue(counter, 60, static_cast<WORD>(10000 + 300 * counter));
+      ASSERT_EQ(Chan(1)->WriteNewRecord(), 0);
+    }
+    Stop(1);
+    const std::vector<std::string> before = RowTexts(Chan(1));
+    const std::string bytes = ReadFileBytes(earlier);
+    // A start at another time, so that its start time differs.
+    platform::AdvanceClockMs(65000);
+
+    const std::string fresh = dir_.file("b" + std::to_string(run) + ".dat");
+    HeldFlush hung(fresh);
+    ASSERT_EQ(StartWith({{1, fresh}}), 1);
+    ASSERT_TRUE(hung.WaitUntilHeld());
+    for (DWORD counter = 1; counter <= 2; ++counter) {
+      Chan(1)->TakeValue(counter, 60, static_cast<WORD>(13000 + 300 * counter));
+      ASSERT_EQ(Chan(1)->WriteNewRecord(), 0);
+    }
+    ASSERT_NE(RowTexts(Chan(1)), before);
+    if (c.meanwhile >= kUsersStop) {
+      ASSERT_EQ(StopWith(1), 0);
+      ASSERT_TRUE(Chan(1)->IsClosing());
+    }
+    if (c.meanwhile == kUsersStopAndAnotherStart) {
+      ASSERT_EQ(StartWith({{2, dir_.file("other.dat")}}), 1);
+    }
+    if (c.meanwhile == kUsersStopAndARefusedRestart) {
+      const std::vector<std::string> stopped = RowTexts(Chan(1));
+      boxes_.Clear();
+      ASSERT_EQ(StartWith({{1, dir_.file("again.dat")}}), 0);
+      EXPECT_EQ(boxes_.count(), 1u);
+      EXPECT_EQ(RowTexts(Chan(1)), stopped);
+    }
+
+    // The failure, taken as the controller's cycle takes it.
+    hung.Fail(EIO);
+    Chan(1)->WaitWritten();
+    Chan(1)->TakeWriterFailure();
+    Chan(1)->TakeClosed();
+    ASSERT_TRUE(Chan(1)->TakeUntoldWriteError());
+    ASSERT_TRUE(Chan(1)->HasHeaderFailed());
+    const BOOL toStop = Chan(1)->SwitchOffFailedStart();
+    EXPECT_EQ(toStop, c.meanwhile < kUsersStop ? TRUE : FALSE);
+    if (c.meanwhile == kValuesUntilTheStop) {
+      Chan(1)->TakeValue(3, 60, 14000);
+      Chan(1)->WriteNewRecord();
+    }
+    if (toStop) list_.StartStopChannels(60);
+
+    EXPECT_FALSE(Chan(1)->IsRunning());
+    // Once the failed file is closed, as the row shows until then.
+    EXPECT_TRUE(Chan(1)->WaitClosed(kHangBoundMs));
+    EXPECT_EQ(RowTexts(Chan(1)), before);
+    EXPECT_EQ(ReadFileBytes(earlier), bytes);
+    EXPECT_EQ(FileSize(fresh), -1);
+    Stop(2);
+  }
 }
 
 // The system refuses the new file's writer a thread: the start is refused

@@ -14,6 +14,7 @@
 #include "installed_program.h"
 #include "measure/qorn_datafile.h"
 #include "support/count_of.h"
+#include "support/env_scope.h"
 
 namespace {
 
@@ -189,6 +190,50 @@ TEST_F(SessionEnd, UnderAFileSizeLimit) {
     EXPECT_EQ(RecordCount(f), kRecords) << f;
   }
 }
+
+#ifdef KELVIX_SLOW_FDATASYNC
+// Channel 1's disk does not answer a flush for a while (a slow share), and
+// later again, when the session ends: SIGTERM. The program waits its while
+// for that file and ends with 0; before its end line, the report file tells
+// the second hang, counted and still going on, and names the file left
+// behind. The end line comes last.
+TEST_F(SessionEnd, WhileADiskIsSlowItsCountIsToldBeforeTheEndLine) {
+  const std::string hold = dir_.file("hold");
+  const std::string held = hold + ".held";
+  EnvScope preload{"KELVIX_PROGRAM_PRELOAD", KELVIX_SLOW_FDATASYNC};
+  EnvScope slowFile{"KELVIX_SLOW_FILES_MATCHING", "/Kanal 1_"};
+  EnvScope holdFile{"KELVIX_SLOW_HOLD_FILE", hold};
+  const auto log = [&] { return ReadFileBytes(UserFile("KELVIX.LOG")); };
+  // The disk holds the file's next flush, and the program has begun it.
+  const auto holdTheDisk = [&] { return WriteFileBytes(hold, "") && WaitToSee([&] { return fs::exists(held); }); };
+  const auto letGo = [&] {
+    fs::remove(hold);
+    fs::remove(held);
+  };
+  ProgramRun& run = Start();
+  ASSERT_NE(StartTwoChannels(run), "");
+  ASSERT_TRUE(WaitToSee([&] { return DataFiles().size() == 2; }));
+
+  ASSERT_TRUE(holdTheDisk());
+  ASSERT_TRUE(WaitToSee([&] { return CountOf(log(), "Datentr\xE4ger antwortet nicht seit") == 1; })) << log();
+  letGo();
+  ASSERT_TRUE(WaitToSee([&] { return CountOf(log(), "Datentr\xE4ger antwortet wieder nach") == 1; })) << log();
+  ASSERT_TRUE(holdTheDisk());
+
+  EndsWithZero();
+  letGo();
+  const std::string text = log();
+  const std::size_t count = text.find("Messkanal <Kanal 1> - Datentr\xE4ger antwortete 1 mal verz\xF6gert (l\xE4ngste ");
+  const std::size_t left = text.find("Programm Ende - Datenfiles nicht rechtzeitig geschlossen");
+  const std::size_t end = text.find(std::string(kEndLine) + " - laufende Kan\xE4le: Kanal 1, Kanal 2");
+  ASSERT_NE(count, std::string::npos) << text;
+  EXPECT_NE(text.find(" und antwortet nicht seit ", count), std::string::npos) << text;
+  EXPECT_LT(count, left) << text;
+  ASSERT_LT(left, end) << text;
+  EXPECT_NE(text.find("Kanal 1_", left), std::string::npos) << text;
+  EXPECT_EQ(text.find("\r\n", end), text.size() - 2) << "the end line is the last\n" << text;
+}
+#endif
 
 TEST_F(SessionEnd, WhileTheSecondStartIsRefused) {
   // The first instance: this test holds the lock that the program sees.

@@ -1,11 +1,14 @@
 // A viewer start that fails for want of memory is a failed start: its text is
-// reported and the result is not the 0 of success.
+// reported and the result is not the 0 of success. A started program that
+// gets no thread to wait for it is reaped all the same.
 
 #include <gtest/gtest.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 
 #include <cerrno>
 #include <cstddef>
@@ -14,6 +17,7 @@
 
 #include "support/child_process.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 #include "tools_source/filetools.h"
 #include "tools_source/logfile.h"
 
@@ -41,6 +45,41 @@ bool FailNewProcesses(int err) {
   };
   sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
   return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// From here on no new thread can be made (EAGAIN), while new processes still
+// start: clone3 is refused as unknown, so that the C library falls back to
+// clone, whose flags tell a thread. Only for a child process of the test.
+bool FailNewThreads() {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_clone3, 4, 0),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_clone, 0, 2),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
+      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, CLONE_THREAD, 2, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<unsigned>(ENOSYS) & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<unsigned>(EAGAIN) & SECCOMP_RET_DATA)),
+  };
+  sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+TEST(ViewerStart, ProgramWithoutItsWaitingThreadIsReapedLater) {
+  const std::string result = RunInChild([] {
+    if (!FailNewThreads()) return std::string("no filter");
+    const UINT started = ExecCommand(std::vector<std::string>{"/bin/true"});
+    const size_t pending = PendingViewerCount();
+    const bool collected = WaitUntil([] {
+      CollectViewerEnds();
+      return PendingViewerCount() == 0;
+    });
+    // This process started nothing else: a zombie left would be found here.
+    const bool noChild = waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD;
+    return std::to_string(started) + " " + std::to_string(pending) + " " + std::to_string(collected) + " " +
+           std::to_string(noChild);
+  });
+  EXPECT_EQ(result, "0 1 1 1");
 }
 
 TEST(ViewerStart, OutOfMemoryIsAFailedStart) {
