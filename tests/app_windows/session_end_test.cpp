@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 #include "app/dialogs/dlgsetpassw.h"
 #include "app/sessionend.h"
@@ -43,6 +44,29 @@ class SessionEndTest : public ProgramTest {
 
   std::size_t EndLines() const {
     return CountOf(ReadFileBytes(UserFile("KELVIX.LOG")), "Programm Ende durch Sitzungsende");
+  }
+
+  // The channel's disk holds a flush, which its row shows at once (no
+  // bound), and answers; then it holds one again, counted: that hold.
+  std::unique_ptr<HeldFlush> HangTwice(CMeasChan* chan) {
+    g_Measure.SetWriteHungBound(std::chrono::milliseconds(0));
+    const std::string path = ToSystemPath(chan->GetDataFilePath());
+    const auto holdTheDisk = [&](HeldFlush& hung) {
+      const DWORD counter = chan->GetLastCounter();
+      for (int t = 0; t < 600 && chan->GetLastCounter() == counter && !HasFatalFailure(); ++t) Tick();
+      EXPECT_TRUE(hung.WaitUntilHeld());
+      Tick();
+      EXPECT_EQ(g_Measure.CountWriteHangs(), 1);
+    };
+    {
+      HeldFlush hung(path);
+      holdTheDisk(hung);
+      hung.Open();
+      EXPECT_TRUE(TickUntil([] { return g_Measure.CountWriteHangs() == 0; }));
+    }
+    auto hung = std::make_unique<HeldFlush>(path);
+    holdTheDisk(*hung);
+    return hung;
   }
 };
 
@@ -209,23 +233,8 @@ TEST_F(SessionEndTest, CountsStillWaitingAreToldBeforeTheEndLine) {
     const DWORD counter = chan->GetLastCounter();
     ASSERT_TRUE(TickUntil([&] { return chan->GetLastCounter() > counter; }));
   }
-  g_Measure.SetWriteHungBound(std::chrono::milliseconds(0));
-  const std::string path = chan->GetDataFilePath();
-  const auto holdTheDisk = [&](HeldFlush& hung) {
-    const DWORD counter = chan->GetLastCounter();
-    for (int t = 0; t < 600 && chan->GetLastCounter() == counter && !HasFatalFailure(); ++t) Tick();
-    ASSERT_TRUE(hung.WaitUntilHeld());
-    Tick();
-    ASSERT_EQ(g_Measure.CountWriteHangs(), 1);
-  };
-  {
-    HeldFlush hung(ToSystemPath(path.c_str()));
-    holdTheDisk(hung);
-    hung.Open();
-    ASSERT_TRUE(TickUntil([] { return g_Measure.CountWriteHangs() == 0; }));
-  }
-  HeldFlush hung(ToSystemPath(path.c_str()));
-  holdTheDisk(hung);
+  const std::unique_ptr<HeldFlush> hung = HangTwice(chan);
+  ASSERT_FALSE(HasFailure());
   const std::string before = ReadFileBytes(UserFile("KELVIX.LOG"));
   EXPECT_EQ(CountOf(before, "mal "), 0u) << before;
 
@@ -254,23 +263,8 @@ TEST_F(SessionEndTest, MenuEndTellsTheCountOfAFileStillClosingBeforeItsLine) {
   ASSERT_TRUE(StartChannels({1}));
   CMeasChan* chan = g_Measure.m_ChanList.GetAt(1);
   ASSERT_TRUE(TickUntil([&] { return chan->GetCountSinceStart() > 1; }));
-  g_Measure.SetWriteHungBound(std::chrono::milliseconds(0));
-  const std::string path = chan->GetDataFilePath();
-  const auto holdTheDisk = [&](HeldFlush& hung) {
-    const DWORD counter = chan->GetLastCounter();
-    for (int t = 0; t < 600 && chan->GetLastCounter() == counter && !HasFatalFailure(); ++t) Tick();
-    ASSERT_TRUE(hung.WaitUntilHeld());
-    Tick();
-    ASSERT_EQ(g_Measure.CountWriteHangs(), 1);
-  };
-  {
-    HeldFlush hung(ToSystemPath(path.c_str()));
-    holdTheDisk(hung);
-    hung.Open();
-    ASSERT_TRUE(TickUntil([] { return g_Measure.CountWriteHangs() == 0; }));
-  }
-  HeldFlush hung(ToSystemPath(path.c_str()));
-  holdTheDisk(hung);
+  const std::unique_ptr<HeldFlush> hung = HangTwice(chan);
+  ASSERT_FALSE(HasFailure());
   chan->SetOnFlag(FALSE);
   ASSERT_EQ(g_Measure.StartStop(), 2);
   Tick();

@@ -6,6 +6,7 @@
 #include <wx/grid.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "app/dialogs/gridresultchan.h"
 #include "app/shellrules.h"
@@ -23,6 +24,32 @@ namespace {
 
 const wxColour kGreen(0, 255, 0);
 const wxColour kRed(255, 0, 0);
+
+// The "Ein/Aus" column of the main table, as it is drawn.
+class OnOffColumn {
+ public:
+  explicit OnOffColumn(CGridResultChan* table)
+      : table_(table), col_(g_ProgIniFile.m_colsResult.GetPos(g_ProgIniFile.m_colsResult.FindById(CHANCOL_ONOFF) - 1)) {}
+  int col() const { return col_; }
+  LPCSTR Text(int row) const { return table_->GetCellText(col_, row); }
+  COLORREF Colour(int row) const {
+    CUGCell cell;
+    table_->GetDisplayCell(col_, row, &cell);
+    return cell.GetBackColor();
+  }
+
+ private:
+  CGridResultChan* table_;
+  int col_;
+};
+
+// Ticks until the channel's next value has gone to its file, whose disk then
+// holds its flush.
+void HoldTheDisk(CMeasChan* chan, HeldFlush& hung, const std::function<void()>& tick) {
+  const DWORD counter = chan->GetLastCounter();
+  for (int i = 0; i < 600 && chan->GetLastCounter() == counter && !::testing::Test::HasFatalFailure(); ++i) tick();
+  ASSERT_TRUE(hung.WaitUntilHeld());
+}
 
 TEST_F(ProgramTest, TickConnectsAndShowsTheStatus) {
   PrepareUserDir(4);
@@ -190,13 +217,10 @@ TEST_F(ProgramTest, HungDiskShowsInTheMainWindowUntilItAnswers) {
   CGridResultChan* table = View()->GetResultTable();
   ASSERT_NE(table, nullptr);
   const CGridColInfo& cols = g_ProgIniFile.m_colsResult;
-  const int onOff = cols.GetPos(cols.FindById(CHANCOL_ONOFF) - 1);
+  const OnOffColumn onOffColumn(table);
+  const int onOff = onOffColumn.col();
   const int count = cols.GetPos(cols.FindById(CHANCOL_COUNT) - 1);
-  auto rowColour = [&](int row) {
-    CUGCell cell;
-    table->GetDisplayCell(onOff, row, &cell);
-    return cell.GetBackColor();
-  };
+  auto rowColour = [&](int row) { return onOffColumn.Colour(row); };
   auto fits = [&](int row) {
     wxGrid* grid = table->GetGridWindow();
     wxClientDC dc(grid);
@@ -204,9 +228,7 @@ TEST_F(ProgramTest, HungDiskShowsInTheMainWindowUntilItAnswers) {
     return grid->GetColSize(onOff) >= dc.GetTextExtent(ToWx(table->GetCellText(onOff, row))).GetWidth() + 6;
   };
   auto holdTheDisk = [&](HeldFlush& hung) {
-    const DWORD counter = chan->GetLastCounter();
-    for (int i = 0; i < 600 && chan->GetLastCounter() == counter && !HasFatalFailure(); ++i) Tick();
-    ASSERT_TRUE(hung.WaitUntilHeld());
+    HoldTheDisk(chan, hung, [this] { Tick(); });
     Tick();
     wxTheApp->ProcessPendingEvents();
   };
@@ -281,22 +303,12 @@ TEST_F(ProgramTest, StoppedLateChannelShowsRedUntilItsFileIsClosed) {
   ASSERT_TRUE(TickUntil([&] { return chan->GetCountSinceStart() > 1; }));
   CGridResultChan* table = View()->GetResultTable();
   ASSERT_NE(table, nullptr);
-  const CGridColInfo& cols = g_ProgIniFile.m_colsResult;
-  const int onOff = cols.GetPos(cols.FindById(CHANCOL_ONOFF) - 1);
-  auto rowColour = [&](int row) {
-    CUGCell cell;
-    table->GetDisplayCell(onOff, row, &cell);
-    return cell.GetBackColor();
-  };
-  auto holdTheDisk = [&](HeldFlush& hung) {
-    const DWORD counter = chan->GetLastCounter();
-    for (int i = 0; i < 600 && chan->GetLastCounter() == counter && !HasFatalFailure(); ++i) Tick();
-    ASSERT_TRUE(hung.WaitUntilHeld());
-  };
+  const OnOffColumn onOff(table);
+  const auto tick = [this] { Tick(); };
   {
     g_Measure.SetWriteHungBound(std::chrono::milliseconds(0));
     HeldFlush hung(ToSystemPath(chan->GetDataFilePath()));
-    holdTheDisk(hung);
+    HoldTheDisk(chan, hung, tick);
     Tick();
     ASSERT_EQ(g_Measure.CountWriteHangs(), 1);
     hung.Open();
@@ -306,24 +318,24 @@ TEST_F(ProgramTest, StoppedLateChannelShowsRedUntilItsFileIsClosed) {
   // Slow, not hung: a flush held for a few seconds of the ten.
   g_Measure.SetWriteHungBound(std::chrono::milliseconds(10000));
   HeldFlush slow(ToSystemPath(chan->GetDataFilePath()));
-  holdTheDisk(slow);
+  HoldTheDisk(chan, slow, tick);
   for (int n : {1, 3}) g_Measure.m_ChanList.GetAt(n)->SetOnFlag(FALSE);
   ASSERT_EQ(g_Measure.StartStop(), 2);
   for (int i = 0; i < 30; ++i) Tick();
   wxTheApp->ProcessPendingEvents();
   EXPECT_TRUE(chan->IsClosing());
-  EXPECT_STREQ(table->GetCellText(onOff, 0), "Datentr\xE4ger verz\xF6gert");
-  EXPECT_EQ(rowColour(0), kChanRed);
-  EXPECT_STREQ(table->GetCellText(onOff, 2), "Aus");
-  EXPECT_EQ(rowColour(2), kChanWhite);
+  EXPECT_STREQ(onOff.Text(0), "Datentr\xE4ger verz\xF6gert");
+  EXPECT_EQ(onOff.Colour(0), kChanRed);
+  EXPECT_STREQ(onOff.Text(2), "Aus");
+  EXPECT_EQ(onOff.Colour(2), kChanWhite);
   EXPECT_EQ(View()->GetItemText(IDC_MEAS_STATUS), "Verz\xF6gert: 1 Kanal");
   EXPECT_EQ(FieldColour(IDC_MEAS_STATUS), kRed);
 
   slow.Open();
   ASSERT_TRUE(chan->WaitClosed(kHangBoundMs));
   Tick();
-  EXPECT_STREQ(table->GetCellText(onOff, 0), "Aus");
-  EXPECT_EQ(rowColour(0), kChanWhite);
+  EXPECT_STREQ(onOff.Text(0), "Aus");
+  EXPECT_EQ(onOff.Colour(0), kChanWhite);
   EXPECT_EQ(View()->GetItemText(IDC_MEAS_STATUS), "Messung AUS");
   EXPECT_FALSE(HasOwnColour(IDC_MEAS_STATUS));
 }
