@@ -1179,6 +1179,12 @@ TEST_F(HungDiskTest, AWeekOfRecurringFaultsKeepsTheReportFileSmall) {
 
   const std::string log = Log();
   for (std::size_t d = 0; d < perDay.size(); ++d) EXPECT_LT(perDay[d], 20000) << "day " << d + 1;
+  // What the rule allows each fault: its first occurrence and its end, then
+  // a summary an hour, and one at the end.
+  const std::size_t perFault = 24 * kDays + 2;
+  EXPECT_LE(CountOf(log, "Messkanal <K1>"), perFault) << log;
+  EXPECT_LE(CountOf(log, "\nModul "), perFault) << log;
+  EXPECT_LE(CountOf(log, "nicht vom Modul abgeholt"), perFault) << log;
   EXPECT_LT(log.size(), 200000u * kDays / 7);
   EXPECT_EQ(CountOf(log, "Messkanal <K1> - Datentr\xE4ger antwortet nicht seit"), 1u);
   EXPECT_EQ(SumAfter(log, "Messkanal <K1> - Datentr\xE4ger antwortete ") + 1, static_cast<unsigned long>(late_->Flushes()));
