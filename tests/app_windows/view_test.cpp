@@ -321,6 +321,8 @@ TEST_F(ProgramTest, StoppedLateChannelShowsRedUntilItsFileIsClosed) {
   HoldTheDisk(chan, slow, tick);
   for (int n : {1, 3}) g_Measure.m_ChanList.GetAt(n)->SetOnFlag(FALSE);
   ASSERT_EQ(g_Measure.StartStop(), 2);
+  // Channel 3's sound disk closes its file in its own time.
+  ASSERT_TRUE(g_Measure.m_ChanList.GetAt(3)->WaitClosed(kHangBoundMs));
   for (int i = 0; i < 30; ++i) Tick();
   wxTheApp->ProcessPendingEvents();
   EXPECT_TRUE(chan->IsClosing());
