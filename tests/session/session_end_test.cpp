@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -200,7 +201,11 @@ TEST_F(SessionEnd, UnderAFileSizeLimit) {
 TEST_F(SessionEnd, WhileADiskIsSlowItsCountIsToldBeforeTheEndLine) {
   const std::string hold = dir_.file("hold");
   const std::string held = hold + ".held";
-  EnvScope preload{"KELVIX_PROGRAM_PRELOAD", KELVIX_SLOW_FDATASYNC};
+  // Beside whatever else a slowed run of the tests gives the program.
+  const char* others = std::getenv("KELVIX_PROGRAM_PRELOAD");
+  EnvScope preload{"KELVIX_PROGRAM_PRELOAD",
+                   others != nullptr && *others != '\0' ? std::string(others) + ":" + KELVIX_SLOW_FDATASYNC
+                                                         : std::string(KELVIX_SLOW_FDATASYNC)};
   EnvScope slowFile{"KELVIX_SLOW_FILES_MATCHING", "/Kanal 1_"};
   EnvScope holdFile{"KELVIX_SLOW_HOLD_FILE", hold};
   const auto log = [&] { return ReadFileBytes(UserFile("KELVIX.LOG")); };
