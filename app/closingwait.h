@@ -15,6 +15,7 @@ class CSingleInstanceGuard;
 inline constexpr std::chrono::milliseconds kClosingProgramWait{MEAS_END_WAIT_MS + 5000};
 
 // Shows the note while the guard waits for the closing instance, at most
-// bound and while goOn holds: true once the guard holds the lock.
+// bound on the program's monotonic clock (platform/clock.h) and while goOn
+// holds: true once the guard holds the lock.
 bool WaitForClosingProgram(CSingleInstanceGuard& guard, std::chrono::milliseconds bound,
                            const std::function<bool()>& goOn);

@@ -6,7 +6,7 @@
 #include <wx/app.h>
 #include <wx/window.h>
 
-#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -14,6 +14,8 @@
 #include "app/closingwait.h"
 #include "app/sessionend.h"
 #include "grid/wxtext.h"
+#include "measure/qorn_meas.h"
+#include "platform/clock.h"
 #include "program_fixture.h"
 
 namespace {
@@ -94,27 +96,49 @@ TEST_F(ClosingStartTest, StartRefusedWhileTheEarlierRunHoldsTheLock) {
   }
 }
 
-// The start waits with a note on the screen and starts once the earlier run
-// has ended; after its bound it gives up, and the start says why.
+// The start's wait as the program runs it, on the program's clock moved by
+// hand half a second a look. The earlier run waits up to MEAS_END_WAIT_MS
+// for its data files, then saves its options and ends: the start waits for
+// that with a note on the screen and starts at the first look after the
+// earlier run has ended; an earlier run that stays closing it gives up on
+// after 15 s at most.
 TEST_F(ClosingStartTest, StartWaitsForTheEarlierRun) {
-  for (const bool ends : {true, false}) {
-    SCOPED_TRACE(ends ? "the earlier run ends" : "the earlier run stays");
+  constexpr std::int64_t kLookMs = 500;
+  constexpr std::int64_t kLongestCloseMs = MEAS_END_WAIT_MS + 1000;
+  constexpr std::int64_t kAtMostMs = 15000;
+  const struct {
+    const char* name;
+    std::int64_t closesMs;  // how long the earlier run still closes; -1: for good
+  } cases[] = {{"the earlier run ends at once", 0},
+               {"the earlier run ends after its longest close", kLongestCloseMs},
+               {"the earlier run stays", -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool ends = c.closesMs >= 0;
     auto earlier = std::make_unique<CSingleInstanceGuard>(kSingleInstanceName, dir_.path().c_str());
     earlier->MarkClosing();
     CSingleInstanceGuard start(kSingleInstanceName, dir_.path().c_str());
     ASSERT_TRUE(start.IsAnotherInstanceClosing());
     bool noteShown = false;
-    const bool started = WaitForClosingProgram(start, ends ? std::chrono::milliseconds(kHangBound)
-                                                           : std::chrono::milliseconds(0),
-                                               [&] {
-                                                 noteShown = wxWindow::FindWindowByLabel(ToWx(kWaitNote)) != nullptr;
-                                                 earlier.reset();
-                                                 return true;
-                                               });
+    const std::int64_t begin = platform::MonotonicMs();
+    const auto waited = [&] { return platform::MonotonicMs() - begin; };
+    const bool started = WaitForClosingProgram(start, kClosingProgramWait, [&] {
+      noteShown = noteShown || wxWindow::FindWindowByLabel(ToWx(kWaitNote)) != nullptr;
+      // A wait without its bound ends here, a look after the longest it may take.
+      if (waited() > kAtMostMs) return false;
+      platform::AdvanceClockMs(kLookMs);
+      if (ends && waited() >= c.closesMs) earlier.reset();
+      return true;
+    });
     EXPECT_EQ(started, ends);
     EXPECT_EQ(start.HoldsLock() != FALSE, ends);
+    EXPECT_TRUE(noteShown);
     if (ends) {
-      EXPECT_TRUE(noteShown);
+      EXPECT_GE(waited(), c.closesMs);
+      EXPECT_LE(waited(), c.closesMs + kLookMs) << "the start did not go on once the earlier run had ended";
+    } else {
+      EXPECT_GT(waited(), kLongestCloseMs) << "the start gave up before the earlier run could have ended";
+      EXPECT_LE(waited(), kAtMostMs) << "the start waited longer than 15 s";
     }
     wxTheApp->ProcessIdle();
     EXPECT_EQ(wxWindow::FindWindowByLabel(ToWx(kWaitNote)), nullptr);

@@ -6,7 +6,6 @@
 
 #include <wx/dialog.h>
 #include <wx/menu.h>
-#include <wx/uiaction.h>
 #include <wx/msgdlg.h>
 #include <wx/generic/msgdlgg.h>
 
@@ -329,6 +328,7 @@ TEST_F(SessionEndTest, FrameWaitsForAnOpenPopupMenu) {
   });
   bool seenRunning = false;
   bool closedInside = true;
+  bool sentEscape = false;
   std::function<void()> whenOpen = [&] {
     if (!open) {
       View()->CallAfter(whenOpen);
@@ -338,11 +338,12 @@ TEST_F(SessionEndTest, FrameWaitsForAnOpenPopupMenu) {
     // Closed under the menu, the window would leave its loop waiting for ever.
     seenRunning = end.ModalLoopRunning();
     if (seenRunning) closedInside = end.CloseMainWindow();
-    wxUIActionSimulator().Char(WXK_ESCAPE);
+    sentEscape = PressKeyWithoutYield(kKeysymEscape);
   };
   ASSERT_TRUE(ShownWithKeyboard(frame_));
   View()->CallAfter(whenOpen);
   View()->PopupMenu(&menu);
+  EXPECT_TRUE(sentEscape) << "no Escape could be sent";
   EXPECT_FALSE(bound.ClosedHere()) << "Escape did not close the menu";
   EXPECT_TRUE(seenRunning);
   EXPECT_FALSE(closedInside);

@@ -9,7 +9,6 @@
 #include <wx/dialog.h>
 #include <wx/timer.h>
 
-#include <chrono>
 #include <functional>
 #include <utility>
 
@@ -22,34 +21,40 @@
 namespace {
 
 // Runs fn inside GTK's loop once a toolkit dialog shows: the display
-// answers in its own time, so it looks every few milliseconds. A dialog that
-// the code under test leaves open is cancelled after the hang bound, so that
-// the test fails instead of hanging: stuck() tells.
+// answers in its own time, so it looks every few milliseconds until then,
+// and no more after. A timer that is always due when the loop comes round
+// (a loop slower than the timer) would keep wx from the idle time in which
+// CallAfter and WhenModal run. What the code under test leaves open is
+// cancelled after the hang bound, so that the test fails instead of
+// hanging: stuck() tells.
 class WhenToolkitDialogShown : public wxTimer {
  public:
-  explicit WhenToolkitDialogShown(std::function<void()> fn) : fn_(std::move(fn)) { Start(10); }
+  explicit WhenToolkitDialogShown(std::function<void()> fn) : fn_(std::move(fn)) {
+    hang_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+      // The innermost first, one a look.
+      if (wxDialog* modal = InnermostModal()) {
+        modal->EndModal(wxID_CANCEL);
+      } else if (CancelToolkitDialogs() == 0) {
+        return;
+      }
+      stuck_ = true;
+      hang_.StartOnce(100);
+    });
+    Start(10);
+  }
   bool stuck() const { return stuck_; }
 
   void Notify() override {
-    const bool shown = ShownToolkitDialogs() > 0;
-    if (!done_) {
-      if (!shown) return;
-      done_ = true;
-      limit_ = std::chrono::steady_clock::now() + kHangBound;
-      fn_();
-    } else if (!shown) {
-      Stop();
-    } else if (std::chrono::steady_clock::now() > limit_) {
-      stuck_ = true;
-      CancelToolkitDialogs();
-    }
+    if (ShownToolkitDialogs() == 0) return;
+    Stop();
+    hang_.StartOnce(kHangBoundMs);
+    fn_();
   }
 
  private:
   std::function<void()> fn_;
-  bool done_ = false;
+  wxTimer hang_;
   bool stuck_ = false;
-  std::chrono::steady_clock::time_point limit_;
 };
 
 class ToolkitDialogEndTest : public ProgramTest {
@@ -105,7 +110,7 @@ TEST_F(ToolkitDialogEndTest, BoxInsideThePrintDialogEndsFirst) {
     });
   });
   View()->OnFilePrint(true);
-  EXPECT_FALSE(shown.stuck()) << "the print dialog stayed open";
+  EXPECT_FALSE(shown.stuck()) << "the box or the print dialog stayed open";
   EXPECT_EQ(boxAnswer, IDNO);
   EXPECT_FALSE(closedInside);
   EXPECT_EQ(InnermostModal(), nullptr);

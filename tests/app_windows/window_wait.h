@@ -5,6 +5,7 @@
 // the hang bound only ends a wait that a fault made endless.
 
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/event.h>
 #include <wx/eventfilter.h>
@@ -19,15 +20,48 @@
 
 #include "support/wait_until.h"
 
+// A share of the loop for one look: passes of the loop that runs now (each
+// takes what is ready then, as the main loop does), at most kPassesPerLook,
+// then the events that wx queued itself (CallAfter) and its idle time, as
+// Yield gives them. Yield itself goes on while anything is ready: a loop
+// that always has work (a timer due again whenever a slow pass comes
+// round) would keep it for ever, and no bound would be looked at. True
+// when the loop still had work.
+inline bool LetTheLoopRun() {
+  constexpr int kPassesPerLook = 20;
+  bool busy = false;
+#ifdef __WXGTK__
+  // GLib's call, looked up in the process as PopDownMenu does GTK's.
+  using Iteration = int (*)(void* context, int mayBlock);
+  static const auto iteration = reinterpret_cast<Iteration>(::dlsym(RTLD_DEFAULT, "g_main_context_iteration"));
+  if (iteration == nullptr) {
+    wxTheApp->Yield(true);
+    return false;
+  }
+  busy = true;
+  for (int pass = 0; pass < kPassesPerLook && busy; ++pass) busy = iteration(nullptr, 0) != 0;
+#else
+  wxTheApp->Yield(true);
+#endif
+  wxTheApp->ProcessPendingEvents();
+  wxTheApp->ProcessIdle();
+  return busy;
+}
+
 // Lets the program take the display's events until cond holds; false when
-// it does not within the limit.
+// it does not within the limit, also while the loop never runs out of work.
 inline bool YieldUntil(const std::function<bool()>& cond) {
   const auto limit = std::chrono::steady_clock::now() + kHangBound;
+  bool busy = false;
   while (!cond()) {
-    if (std::chrono::steady_clock::now() > limit) return false;
+    if (std::chrono::steady_clock::now() > limit) {
+      ADD_FAILURE() << "the wait ended after " << kHangBound.count() << " s"
+                    << (busy ? ", the loop still busy: it had work at every look" : "");
+      return false;
+    }
     // Also inside a modal loop that a test step runs in.
-    wxTheApp->Yield(true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    busy = LetTheLoopRun();
+    if (!busy) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return true;
 }
@@ -82,18 +116,48 @@ inline bool PopDownMenu(wxMenu* menu) {
   return false;
 }
 
+// The X keysym of Escape (X11/keysymdef.h).
+inline constexpr unsigned long kKeysymEscape = 0xff1b;
+
+// A key pressed and released on the display through XTest, as
+// wxUIActionSimulator sends it, but without the Yield with which the
+// simulator follows each key: in a loop that always has work (the view's
+// 100 ms timer, once a pass takes longer) that Yield never returns. The key
+// arrives through the loop that runs. Xlib's and XTest's calls, looked up in
+// the process (wx brings them); false where they or the display are missing.
+inline bool PressKeyWithoutYield(unsigned long keysym) {
+  using OpenDisplay = void* (*)(const char*);
+  using CloseDisplay = int (*)(void*);
+  using KeysymToKeycode = unsigned char (*)(void*, unsigned long);
+  using FakeKeyEvent = int (*)(void*, unsigned int, int, unsigned long);
+  using Sync = int (*)(void*, int);
+  const auto open = reinterpret_cast<OpenDisplay>(::dlsym(RTLD_DEFAULT, "XOpenDisplay"));
+  const auto close = reinterpret_cast<CloseDisplay>(::dlsym(RTLD_DEFAULT, "XCloseDisplay"));
+  const auto keycodeOf = reinterpret_cast<KeysymToKeycode>(::dlsym(RTLD_DEFAULT, "XKeysymToKeycode"));
+  const auto fake = reinterpret_cast<FakeKeyEvent>(::dlsym(RTLD_DEFAULT, "XTestFakeKeyEvent"));
+  const auto sync = reinterpret_cast<Sync>(::dlsym(RTLD_DEFAULT, "XSync"));
+  if (open == nullptr || close == nullptr || keycodeOf == nullptr || fake == nullptr || sync == nullptr) return false;
+  void* display = open(nullptr);
+  if (display == nullptr) return false;
+  const unsigned int keycode = keycodeOf(display, keysym);
+  const bool sent = keycode != 0 && fake(display, keycode, 1, 0) != 0 && fake(display, keycode, 0, 0) != 0;
+  sync(display, 0);
+  close(display);
+  return sent;
+}
+
 // A pop-up menu runs a loop of its own that only a key or a click ends. A
 // test that sends one tells this when the menu opens and when it closes
 // (wxEVT_MENU_OPEN, wxEVT_MENU_CLOSE): should the key never arrive, the
 // menu is closed here once the hang bound has passed, so that the test
-// fails instead of hanging inside the menu.
+// fails instead of hanging inside the menu. One timer for the whole bound:
+// one that looked often would be due whenever a slow pass of the loop comes
+// round and keep wx from the idle time in which the test's CallAfter runs.
 class MenuHangBound {
  public:
   MenuHangBound() {
     timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-      if (menu_ == nullptr || std::chrono::steady_clock::now() < deadline_) return;
-      timer_.Stop();
-      closedHere_ = PopDownMenu(menu_);
+      if (menu_ != nullptr) closedHere_ = PopDownMenu(menu_);
     });
   }
   MenuHangBound(const MenuHangBound&) = delete;
@@ -101,8 +165,7 @@ class MenuHangBound {
 
   void Opened(wxMenu* menu) {
     menu_ = menu;
-    deadline_ = std::chrono::steady_clock::now() + kHangBound;
-    timer_.Start(50);
+    timer_.StartOnce(kHangBoundMs);
   }
   void Closed() {
     timer_.Stop();
@@ -114,6 +177,5 @@ class MenuHangBound {
  private:
   wxTimer timer_;
   wxMenu* menu_ = nullptr;
-  std::chrono::steady_clock::time_point deadline_;
   bool closedHere_ = false;
 };

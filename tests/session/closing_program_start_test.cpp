@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 
-#include "app/closingwait.h"
 #include "installed_program.h"
 
 namespace {
@@ -40,13 +39,26 @@ TEST_F(ClosingProgramStart, StartsOnceTheEarlierRunHasEnded) {
   EndedBySessionEnd();
 }
 
+// The session ends while the user reads the note. The time counts from the
+// signal on: the way up to the note takes seconds on a slow machine. A start
+// that let the session's end pass would wait out its bound, up to 15 s after
+// the signal; one that takes it ends within a few passes of its loop.
 TEST_F(ClosingProgramStart, SessionEndWhileItWaits) {
-  const auto started = std::chrono::steady_clock::now();
+  constexpr auto kPromptly = std::chrono::seconds(5);
   ProgramRun& run = Start();
-  ASSERT_NE(run.WaitForWindow("^KELVIX$"), "") << Output();
+  const std::string note = run.WaitForWindow("^KELVIX$");
+  ASSERT_NE(note, "") << Output();
+  // The wait looks at the session's end between its turns of the loop, and
+  // the turn that first shows the note takes seconds on a slow machine: the
+  // signal comes once the note shows its text, as the user reads it.
+  ASSERT_TRUE(WaitForLook(note, [](const WindowLook& look) { return look.TextLines(2).size() == 1; }))
+      << "the note shows no text";
+  const auto signalled = std::chrono::steady_clock::now();
   EndsWithZero();
-  // It did not wait out its bound for the earlier run.
-  EXPECT_LT(std::chrono::steady_clock::now() - started, kClosingProgramWait);
+  const auto took = std::chrono::steady_clock::now() - signalled;
+  EXPECT_LT(took, kPromptly) << "the start went on waiting for "
+                             << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+                             << " ms after the session's end";
   // A start that did not happen writes nothing.
   EXPECT_FALSE(std::filesystem::exists(UserFile("KELVIX.LOG")));
   EXPECT_EQ(ReadFileBytes(UserFile("KELVIX.OPT")), "");
