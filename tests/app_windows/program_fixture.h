@@ -32,6 +32,7 @@
 #include "settings/proginifile.h"
 #include "settings/user.h"
 #include "support/env_scope.h"
+#include "support/held_flush.h"
 #include "support/manual_clock.h"
 #include "support/scripted_msgbox.h"
 #include "support/sim_settle.h"
@@ -104,6 +105,15 @@ class ProgramTest : public ::testing::Test {
       Tick();
     }
     return cond();
+  }
+
+  // Ticks until the channel's next value has gone to its file, whose disk
+  // then holds its flush (hung holds it); true once it does. The ticks wait
+  // for no held file.
+  bool TickUntilHeld(CMeasChan* chan, HeldFlush& hung) {
+    const DWORD counter = chan->GetLastCounter();
+    for (int i = 0; i < 600 && chan->GetLastCounter() == counter && !HasFatalFailure(); ++i) Tick();
+    return hung.WaitUntilHeld();
   }
 
   // The demo user starts the given channels once the module is connected and

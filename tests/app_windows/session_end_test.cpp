@@ -51,9 +51,7 @@ class SessionEndTest : public ProgramTest {
     g_Measure.SetWriteHungBound(std::chrono::milliseconds(0));
     const std::string path = ToSystemPath(chan->GetDataFilePath());
     const auto holdTheDisk = [&](HeldFlush& hung) {
-      const DWORD counter = chan->GetLastCounter();
-      for (int t = 0; t < 600 && chan->GetLastCounter() == counter && !HasFatalFailure(); ++t) Tick();
-      EXPECT_TRUE(hung.WaitUntilHeld());
+      EXPECT_TRUE(TickUntilHeld(chan, hung));
       Tick();
       EXPECT_EQ(g_Measure.CountWriteHangs(), 1);
     };

@@ -6,7 +6,6 @@
 #include <wx/grid.h>
 
 #include <filesystem>
-#include <functional>
 
 #include "app/dialogs/gridresultchan.h"
 #include "app/shellrules.h"
@@ -42,14 +41,6 @@ class OnOffColumn {
   CGridResultChan* table_;
   int col_;
 };
-
-// Ticks until the channel's next value has gone to its file, whose disk then
-// holds its flush.
-void HoldTheDisk(CMeasChan* chan, HeldFlush& hung, const std::function<void()>& tick) {
-  const DWORD counter = chan->GetLastCounter();
-  for (int i = 0; i < 600 && chan->GetLastCounter() == counter && !::testing::Test::HasFatalFailure(); ++i) tick();
-  ASSERT_TRUE(hung.WaitUntilHeld());
-}
 
 TEST_F(ProgramTest, TickConnectsAndShowsTheStatus) {
   PrepareUserDir(4);
@@ -170,12 +161,7 @@ TEST_F(ProgramTest, StoppingChannelShowsInItsRowUntilItsFileIsClosed) {
   ASSERT_TRUE(TickUntil([&] { return chan->GetCountSinceStart() > 1; }));
   const std::string path = ToSystemPath(chan->GetDataFilePath());
   HeldFlush hung(path);
-  // A tick that waits for no file: the hung one would hold it.
-  const DWORD counter = chan->GetLastCounter();
-  for (int i = 0; i < 600 && chan->GetLastCounter() == counter && !HasFatalFailure(); ++i) {
-    SimTick(g_Measure, [this] { View()->OnTimer(); });
-  }
-  ASSERT_TRUE(hung.WaitUntilHeld());
+  ASSERT_TRUE(TickUntilHeld(chan, hung));
 
   chan->SetOn(0);
   ASSERT_EQ(g_Measure.StartStop(), 1);
@@ -228,7 +214,7 @@ TEST_F(ProgramTest, HungDiskShowsInTheMainWindowUntilItAnswers) {
     return grid->GetColSize(onOff) >= dc.GetTextExtent(ToWx(table->GetCellText(onOff, row))).GetWidth() + 6;
   };
   auto holdTheDisk = [&](HeldFlush& hung) {
-    HoldTheDisk(chan, hung, [this] { Tick(); });
+    ASSERT_TRUE(TickUntilHeld(chan, hung));
     Tick();
     wxTheApp->ProcessPendingEvents();
   };
@@ -304,11 +290,10 @@ TEST_F(ProgramTest, StoppedLateChannelShowsRedUntilItsFileIsClosed) {
   CGridResultChan* table = View()->GetResultTable();
   ASSERT_NE(table, nullptr);
   const OnOffColumn onOff(table);
-  const auto tick = [this] { Tick(); };
   {
     g_Measure.SetWriteHungBound(std::chrono::milliseconds(0));
     HeldFlush hung(ToSystemPath(chan->GetDataFilePath()));
-    HoldTheDisk(chan, hung, tick);
+    ASSERT_TRUE(TickUntilHeld(chan, hung));
     Tick();
     ASSERT_EQ(g_Measure.CountWriteHangs(), 1);
     hung.Open();
@@ -318,7 +303,7 @@ TEST_F(ProgramTest, StoppedLateChannelShowsRedUntilItsFileIsClosed) {
   // Slow, not hung: a flush held for a few seconds of the ten.
   g_Measure.SetWriteHungBound(std::chrono::milliseconds(10000));
   HeldFlush slow(ToSystemPath(chan->GetDataFilePath()));
-  HoldTheDisk(chan, slow, tick);
+  ASSERT_TRUE(TickUntilHeld(chan, slow));
   for (int n : {1, 3}) g_Measure.m_ChanList.GetAt(n)->SetOnFlag(FALSE);
   ASSERT_EQ(g_Measure.StartStop(), 2);
   // Channel 3's sound disk closes its file in its own time.
