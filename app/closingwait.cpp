@@ -6,12 +6,9 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include <cstdint>
-
 #include "app/shellrules.h"
 #include "app/singleinstance.h"
 #include "grid/wxtext.h"
-#include "platform/clock.h"
 #include "resources/menu_mainframe.h"
 
 namespace {
@@ -36,12 +33,7 @@ wxFrame* ShowNote() {
 bool WaitForClosingProgram(CSingleInstanceGuard& guard, std::chrono::milliseconds bound,
                            const std::function<bool()>& goOn) {
   wxFrame* note = ShowNote();
-  // The bound runs on the program's monotonic clock, as every time-out does,
-  // so that a test can move it; the guard's own look at the real clock is
-  // left far behind.
-  const std::int64_t end = platform::MonotonicMs() + bound.count();
-  const bool started = guard.WaitForClosingInstance(bound + std::chrono::hours(24), [&goOn, end] {
-                         if (platform::MonotonicMs() >= end) return false;
+  const bool started = guard.WaitForClosingInstance(bound, [&goOn] {
                          // Keeps the note drawn and takes the session's end.
                          wxTheApp->Yield(true);
                          return goOn();

@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/shellrules.h"
+#include "platform/clock.h"
 #include "platform/fspath.h"
 #include "tools_source/strtools.h"
 
@@ -108,10 +110,11 @@ void CSingleInstanceGuard::MarkClosing() {
 
 BOOL CSingleInstanceGuard::WaitForClosingInstance(std::chrono::milliseconds bound,
                                                   const std::function<bool()>& goOn) {
-  const auto end = std::chrono::steady_clock::now() + bound;
+  // On the program's monotonic clock, as every time-out: a test can move it.
+  const std::int64_t end = platform::MonotonicMs() + bound.count();
   while (m_bOtherClosing) {
     if (TryLock()) return TRUE;
-    if (!m_bOtherClosing || std::chrono::steady_clock::now() >= end || !goOn()) break;
+    if (!m_bOtherClosing || platform::MonotonicMs() >= end || !goOn()) break;
     std::this_thread::sleep_for(kClosingLookInterval);
   }
   return HoldsLock();

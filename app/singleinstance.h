@@ -45,7 +45,8 @@ class CSingleInstanceGuard {
   // it so. The mark ends with the lock.
   void MarkClosing();
   // Waits for the closing instance to end and takes the lock then: TRUE
-  // once this instance holds it; FALSE after bound, when goOn (asked
+  // once this instance holds it; FALSE after bound (on the program's
+  // monotonic clock, platform/clock.h), when goOn (asked
   // between the looks) says no more, or when the lock went to an instance
   // that runs.
   BOOL WaitForClosingInstance(std::chrono::milliseconds bound, const std::function<bool()>& goOn);

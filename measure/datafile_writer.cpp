@@ -206,21 +206,17 @@ BOOL CDataFile::TakeClosed() {
 
 void CDataFile::FinishAtEnd(std::int64_t nowMs, std::chrono::milliseconds bound) {
   if (m_pWriter == nullptr) return;
-  if (m_pWriter->IsClosed()) {
-    Close();
-    return;
-  }
-  UpdateWriteHung(nowMs, bound);
+  // A write out for the bound now is a hang of its own, at the end too.
+  if (!m_pWriter->IsClosed()) UpdateWriteHung(nowMs, bound);
+  // A file closed in time has its last failure and its counts told here.
+  Close();
+  if (m_pWriter == nullptr) return;
   std::vector<CRecurringOutage::News> news;
   m_Hangs.Summary(nowMs, &news);
   ReportHangNews(news);
   TakeWriterFailure();
   // The thread keeps what it shares with this object: the file is its alone now.
-  m_pWriter->Close();
   m_pWriter.reset();
-  m_File = DataFileRef{};
-  m_bOpen = 0;
-  m_bHeaderWritten = 0;
   m_nShownHang = kShownAnswers;
 }
 

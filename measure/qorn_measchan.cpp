@@ -118,7 +118,6 @@ void CMeasChan::Init() {
   m_bOverwriteOk = 0;
   m_rowBeforeStart.reset();
   m_rowBeforeUnconfirmedStart.reset();
-  m_bUndoStart = 0;
 }
 
 // ---- Configuration ----
@@ -216,7 +215,7 @@ int CMeasChan::Start(DWORD intervalSec) {
   // Taken literally: a name with "*" or "?" must not stand for another file.
   if (PathExists(m_szDataFilePath) && !m_bOverwriteOk) {
     if (AfxMessageBox(StrFormat(kMsgExists, m_szDataFilePath).c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES) {
-      RestoreRowBeforeStart();
+      RestoreRow(m_rowBeforeStart);
       return -1;
     }
   }
@@ -226,7 +225,7 @@ int CMeasChan::Start(DWORD intervalSec) {
   Clear();
   if (Open(m_szDataFilePath, TRUE, FALSE, FALSE, TRUE, FALSE) < 0) {
     const std::string cause = Take();
-    RestoreRowBeforeStart();
+    RestoreRow(m_rowBeforeStart);
     AfxMessageBox(StrFormat(kMsgOpenFailed, GetName(), cause.c_str()).c_str(), MB_OK | MB_ICONEXCLAMATION);
     return -1;
   }
@@ -241,20 +240,15 @@ int CMeasChan::Start(DWORD intervalSec) {
     TakeUntoldWriteError();  // told by the box below
     const std::string box = HeaderFailureMessage();
     Discard();
-    RestoreRowBeforeStart();
+    RestoreRow(m_rowBeforeStart);
     std::memset(m_szUserName, 0, sizeof m_szUserName);
     AfxMessageBox(box.c_str(), MB_OK | MB_ICONEXCLAMATION);
     return -1;
   }
   // The row before the start stays kept: the header's writer may still find
   // that it cannot write it (SwitchOffFailedStart), whatever the user does
-  // meanwhile. Written here, the header needs no undo.
-  if (m_pOwner != nullptr && m_pOwner->GetRecordWriter() != nullptr) {
-    m_rowBeforeUnconfirmedStart = std::move(m_rowBeforeStart);
-  } else {
-    m_rowBeforeStart.reset();
-  }
-  m_bUndoStart = 0;
+  // meanwhile.
+  m_rowBeforeUnconfirmedStart = std::move(m_rowBeforeStart);
 
   m_nCountSinceStart = 0;
   m_nStartTimePending = 1;
@@ -269,7 +263,7 @@ int CMeasChan::Start(DWORD intervalSec) {
 }
 
 int CMeasChan::RefuseStart(int line, const std::string& text) {
-  RestoreRowBeforeStart();
+  RestoreRow(m_rowBeforeStart);
   ReportIn(-1, text.c_str(), line, __FILE__, __func__);
   AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION);
   return -1;
@@ -279,8 +273,6 @@ void CMeasChan::KeepRowBeforeStart() {
   // A running channel is not started by this OK.
   if (!m_bRunning) m_rowBeforeStart = std::make_unique<CMeasChan>(*this);
 }
-
-void CMeasChan::RestoreRowBeforeStart() { RestoreRow(m_rowBeforeStart); }
 
 void CMeasChan::RestoreRow(std::unique_ptr<CMeasChan>& kept) {
   if (!kept) {
@@ -308,13 +300,11 @@ BOOL CMeasChan::SwitchOffFailedStart() {
   if (!HasHeaderFailed()) return FALSE;
   // Stopped by the user already: nothing comes any more.
   if (!m_bRunning) {
-    m_bUndoStart = 0;
     RestoreRow(m_rowBeforeUnconfirmedStart);
     return FALSE;
   }
-  m_bOn = 0;
   // Values may still come until the stop: the stop puts the row back.
-  m_bUndoStart = 1;
+  m_bOn = 0;
   return TRUE;
 }
 
@@ -330,10 +320,8 @@ int CMeasChan::Stop() {
     // disk, and the channel shows that it is being stopped until then.
     Close();
     std::memset(m_szUserName, 0, sizeof m_szUserName);
-    if (m_bUndoStart) {
-      m_bUndoStart = 0;
-      RestoreRow(m_rowBeforeUnconfirmedStart);
-    }
+    // A start whose header failed (SwitchOffFailedStart) is undone.
+    if (HasHeaderFailed()) RestoreRow(m_rowBeforeUnconfirmedStart);
   }
   m_bChangePending = 0;
   return 0;

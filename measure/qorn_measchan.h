@@ -184,10 +184,8 @@ class CMeasChan : public CDataFile {
   LPCSTR NumberText(double value);
   // Empties path and name when no file is at the path.
   void ForgetMissingDataFile();
-  // The row after a start that did not run (see KeepRowBeforeStart).
-  void RestoreRowBeforeStart();
-  // Puts the kept row back and lets it go; without one, only forgets a file
-  // that is not there.
+  // Puts a row kept by KeepRowBeforeStart back and lets it go; without one,
+  // only forgets a file that is not there.
   void RestoreRow(std::unique_ptr<CMeasChan>& kept);
   // Tells the user and the report file (the refusal's source line); -1.
   int RefuseStart(int line, const std::string& text);
@@ -221,5 +219,4 @@ class CMeasChan : public CDataFile {
   // one of the last start taken, which its header's failure brings back.
   std::unique_ptr<CMeasChan> m_rowBeforeStart;
   std::unique_ptr<CMeasChan> m_rowBeforeUnconfirmedStart;
-  BYTE m_bUndoStart = 0;  // the stop undoes a start whose header failed
 };
