@@ -142,11 +142,28 @@ BOOL CDataFile::TakeWriterFailure() {
 }
 
 BOOL CDataFile::UpdateWriteHung(std::int64_t nowMs, std::chrono::milliseconds bound) {
-  const auto begun = m_pWriter != nullptr && !m_bWriteError ? m_pWriter->WriteBegun() : std::nullopt;
+  m_nHungBoundMs = bound.count();
   std::vector<CRecurringOutage::News> news;
+  const std::optional<std::int64_t> begun = LookAtWriter(&news);
   m_Hangs.Update(begun && nowMs - *begun >= bound.count(), begun.value_or(nowMs), nowMs, &news);
   ReportHangNews(news);
   return ShowHangs(nowMs);
+}
+
+std::optional<std::int64_t> CDataFile::LookAtWriter(std::vector<CRecurringOutage::News>* news) {
+  if (m_pWriter == nullptr) return std::nullopt;
+  const CFileWriter::Look look = m_pWriter->TakeLook();
+  // A write that fails ends its hang without a line: its failure tells.
+  if (m_bWriteError) return std::nullopt;
+  for (const CFileWriter::WriteSpan& w : look.done) {
+    // The write that a look saw out ends here; one that took the bound or
+    // longer between two looks is a hang as well. A write that took no time
+    // is none, whatever bound a test sets.
+    const std::int64_t took = w.ended - w.begun;
+    if (!m_Hangs.IsOut() && took > 0 && took >= m_nHungBoundMs) m_Hangs.Update(true, w.begun, w.ended, news);
+    m_Hangs.Update(false, w.begun, w.ended, news);
+  }
+  return look.writeBegun;
 }
 
 BOOL CDataFile::ShowHangs(std::int64_t nowMs) {
@@ -194,10 +211,11 @@ BOOL CDataFile::IsClosing() const { return m_bCopyClosing || (m_pWriter != nullp
 BOOL CDataFile::TakeClosed() {
   if (m_pWriter == nullptr || m_bOpen || !m_pWriter->IsClosed()) return FALSE;
   TakeWriterFailure();
-  m_pWriter.reset();
-  // Closed: whatever it was given came back from its disk, and what was
-  // counted of it goes out now.
+  // Closed: whatever it was given came back from its disk, its last writes
+  // are looked at, and what was counted of it goes out now.
   std::vector<CRecurringOutage::News> news;
+  LookAtWriter(&news);
+  m_pWriter.reset();
   m_Hangs.Finish(platform::MonotonicMs(), &news);
   ReportHangNews(news);
   m_nShownHang = kShownAnswers;
@@ -206,8 +224,9 @@ BOOL CDataFile::TakeClosed() {
 
 void CDataFile::FinishAtEnd(std::int64_t nowMs, std::chrono::milliseconds bound) {
   if (m_pWriter == nullptr) return;
-  // A write out for the bound now is a hang of its own, at the end too.
-  if (!m_pWriter->IsClosed()) UpdateWriteHung(nowMs, bound);
+  // What the writer did while the end waited for it, and a write out for the
+  // bound now, count as at any look.
+  UpdateWriteHung(nowMs, bound);
   // A file closed in time has its last failure and its counts told here.
   Close();
   if (m_pWriter == nullptr) return;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "measure/datafile_layout.h"
@@ -160,6 +161,7 @@ void CDataFile::Init() {
   m_bHeaderFailed = 0;
   m_nShownHang = kShownAnswers;
   m_Hangs = CRecurringOutage();
+  m_nHungBoundMs = INT64_MAX;
   SetDefaultParams();
 }
 

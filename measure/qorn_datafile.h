@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -266,8 +267,12 @@ class CDataFile : public CErrorString {
   void ReportHangNews(const std::vector<CRecurringOutage::News>& news);
   // What the rows show of the hangs now; TRUE when it changed.
   BOOL ShowHangs(std::int64_t nowMs);
+  // Takes a look at the writer: the writes it did since the last look go to
+  // the hang watch; when the write under way began (none without one).
+  std::optional<std::int64_t> LookAtWriter(std::vector<CRecurringOutage::News>* news);
   BYTE m_nShownHang;         // kShown...
   CRecurringOutage m_Hangs;  // the writer's hangs, for the report file
+  std::int64_t m_nHungBoundMs;  // the hang bound of the last look; until one, no write is a hang
   BYTE m_bCopyClosing;  // a copy shows the closing of its original
   std::shared_ptr<CFileWriter> m_pWriter;  // from the header on, until the file is closed
 };

@@ -75,10 +75,12 @@ bool CFileWriter::IsIdle() const {
   return m_closed || Idle();
 }
 
-std::optional<std::int64_t> CFileWriter::WriteBegun() const {
+CFileWriter::Look CFileWriter::TakeLook() {
   std::lock_guard<std::mutex> lock(m_mutex);
-  if (!m_writing) return std::nullopt;
-  return m_writeBegun;
+  Look look;
+  if (m_writing) look.writeBegun = m_writeBegun;
+  look.done.swap(m_doneWrites);
+  return look;
 }
 
 // The thread keeps the state alive: whatever becomes of its owner, it only
@@ -118,6 +120,7 @@ void CFileWriter::Run(const std::shared_ptr<CFileWriter>& self) {
 
     lock.lock();
     w.m_writing = false;
+    w.m_doneWrites.push_back({w.m_writeBegun, platform::MonotonicMs()});
     if (!ok) {
       w.m_failed = true;
       w.m_failure = failure;

@@ -50,10 +50,22 @@ class CFileWriter {
   void Flush() const;
   // Everything queued is on disk or has failed: the thread waits for data.
   bool IsIdle() const;
-  // When the write under way began, in milliseconds of the program's
-  // monotonic clock; none while the thread waits for data. A disk that does
-  // not answer keeps one out.
-  std::optional<std::int64_t> WriteBegun() const;
+  // One write of the thread (a batch with its flush), in milliseconds of the
+  // program's monotonic clock.
+  struct WriteSpan {
+    std::int64_t begun;
+    std::int64_t ended;
+  };
+  // What its owner sees at a look: when the write under way began (none
+  // while the thread waits for data; a disk that does not answer keeps one
+  // out), and the writes done since the last look, oldest first, so that a
+  // write that took long between two looks (the window held up, the end's
+  // wait) is seen too. Taken together, so that no write is seen twice.
+  struct Look {
+    std::optional<std::int64_t> writeBegun;
+    std::vector<WriteSpan> done;
+  };
+  Look TakeLook();
   // The path as given to the data file, for the texts.
   const std::string& GetName() const { return m_name; }
 
@@ -73,6 +85,7 @@ class CFileWriter {
   std::string m_records;
   bool m_writing = false;  // the thread writes a batch now
   std::int64_t m_writeBegun = 0;  // of that batch
+  std::vector<WriteSpan> m_doneWrites;  // since the owner's last look: it looks every cycle
   bool m_closing = false;
   bool m_closed = false;
   bool m_failed = false;

@@ -1029,6 +1029,37 @@ TEST_F(HungDiskTest, StoppedLateChannelStaysRedUntilItsFileIsClosed) {
   EXPECT_EQ(meas_.CountWriteLate(), 0);
 }
 
+// The window is held up (no cycle runs) while the disk holds a flush for
+// 12 s, twice: no look sees the write out for the bound, yet each is a hang.
+// The first is told with its end, the second counted, and the end tells it.
+TEST_F(HungDiskTest, HangsBetweenTwoLooksAreToldAndCountedToo) {
+  StartAndHoldTheFirst(2);
+  for (int i = 0; i < 2; ++i) {
+    if (i > 0) {
+      hung_.reset();
+      hung_ = std::make_unique<HeldFlush>(DataFile(1));
+      // A value a second: in two seconds one goes to the held file.
+      for (int t = 0; t < 20; ++t) TickWritten();
+      ASSERT_TRUE(hung_->WaitUntilHeld());
+    }
+    ASSERT_EQ(meas_.CountWriteHangs(), 0);
+    platform::AdvanceClockMs(12000);
+    Answer();
+    TickWritten();
+    EXPECT_EQ(meas_.CountWriteLate(), 1) << i;
+  }
+  meas_.Exit();
+  const std::string log = Log();
+  EXPECT_EQ(CountOf(log, "Messkanal <K1> - Datentr\xE4ger antwortet nicht seit 12 s"), 1u) << log;
+  EXPECT_EQ(CountOf(log, "Messkanal <K1> - Datentr\xE4ger antwortet wieder nach 12 s"), 1u) << log;
+  EXPECT_EQ(CountOf(log, "Messkanal <K1> - Datentr\xE4ger antwortete 1 mal verz\xF6gert (l\xE4ngste "), 1u) << log;
+  // The second write was out 12 s and the ticks that saw it begin.
+  const unsigned long longest = SumAfter(log, "mal verz\xF6gert (l\xE4ngste ");
+  EXPECT_GE(longest, 12u) << log;
+  EXPECT_LE(longest, 14u) << log;
+  EXPECT_EQ(CountOf(log, "Messkanal <K2>"), 0u) << log;
+}
+
 // The disk answers with a failure: the row and the status tell the write
 // failure, and the report file has its line and no line that the disk
 // answered again.
